@@ -1,0 +1,20 @@
+# Configuration values of the build: outside account ids, package identity, web addresses.
+# They are cache variables, so a build for another account or store sets them on the command line.
+set(ZEMBRA_STORE "GOOGLE_PLAY" CACHE STRING "Store the build targets: GOOGLE_PLAY or AMAZON")
+set_property(CACHE ZEMBRA_STORE PROPERTY STRINGS GOOGLE_PLAY AMAZON)
+set(ZEMBRA_PACKAGE_ID "com.varuto.zembra" CACHE STRING "Application package identifier")
+set(ZEMBRA_PUBLISHER "Varuto Games" CACHE STRING "Publisher name in the store")
+set(ZEMBRA_WEBSITE "https://varuto.example/games" CACHE STRING "Maker's web site")
+set(ZEMBRA_SOCIAL_HOST "twitter.com" CACHE STRING "Social network host of the share link")
+set(ZEMBRA_STORE_WEB_HOST "play.google.com" CACHE STRING "Web host that opens market:// links")
+set(ZEMBRA_AD_APP_ID "house-ads-app" CACHE STRING "Advertising application id")
+set(ZEMBRA_AD_INTERSTITIAL_ID "house-ads-interstitial" CACHE STRING "Interstitial ad-unit id")
+set(ZEMBRA_LEADERBOARD_BEST_DISTANCE "CgkI_best_distance" CACHE STRING "leaderboard_best_distance")
+foreach(key brass_medal bronze_medal silver_medal gold_medal platinum_medal
+            balancer balancer_pro balancer_master balancer_god)
+  string(TOUPPER ${key} KEY)
+  set(ZEMBRA_ACHIEVEMENT_${KEY} "CgkI_${key}" CACHE STRING "achievement_${key}")
+endforeach()
+
+set(ZEMBRA_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/config.h.in ${CMAKE_BINARY_DIR}/generated/zembra/config.h @ONLY)

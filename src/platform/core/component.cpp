@@ -1,0 +1,45 @@
+#include "platform/core/component.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+
+namespace engine {
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) {
+        return;
+    }
+    enabled_ = enabled;
+    refreshEffective();
+}
+
+void Component::refreshEffective() {
+    const bool shouldBe = created_ && enabled_ && !destroyRequested_ && liveness_->alive &&
+                          object_->activeInHierarchy();
+    if (shouldBe == effective_) {
+        return;
+    }
+    effective_ = shouldBe;
+    if (shouldBe) {
+        onEnable();
+    } else {
+        onDisable();
+    }
+}
+
+void Component::destroy() {
+    object_->engine().requestDestroy(*this);
+}
+
+void Component::startTask(Task task) {
+    if (task.done() || isDestroyed() || !object_->activeInHierarchy()) {
+        return;  // a finished task needs no resuming; an inactive object runs no tasks
+    }
+    object_->engine().registerTask(*this, task.release());
+}
+
+void Component::onMessage(std::string name, std::function<void()> handler) {
+    messages_.emplace_back(std::move(name), std::move(handler));
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// A component: behaviour attached to a scene object, called by the engine at fixed moments.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/core/task.h"
+
+namespace engine {
+
+class Object;
+class Engine;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+
+    bool enabled() const { return enabled_; }
+    // Changes the enabled flag; the enabled/disabled moments follow the effective state.
+    void setEnabled(bool enabled);
+    // Enabled, created, and on an object active in the hierarchy.
+    bool isActiveAndEnabled() const { return effective_; }
+    // Removes the component at the end of the frame.
+    void destroy();
+    bool isDestroyed() const { return destroyRequested_ || !liveness_->alive; }
+
+    // Starts a frame task owned by this component. Its first step has already run (inside the
+    // call that made the task); the engine resumes it from here on.
+    void startTask(Task task);
+
+    // Registers a handler for a by-name message sent to this component's object.
+    void onMessage(std::string name, std::function<void()> handler);
+
+    // Moments. Names say when the engine calls them.
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onStart() {}
+    virtual void onFrame() {}
+    virtual void onPhysics() {}
+    virtual void onGui() {}
+    virtual void onTrigger(Object& /*other*/) {}
+    virtual void onAppPause(bool /*paused*/) {}
+    virtual void onDestroy() {}
+
+    std::weak_ptr<Liveness> liveness() const { return liveness_; }
+
+private:
+    friend class Object;
+    friend class Engine;
+
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool effective_ = false;
+    bool started_ = false;
+    bool destroyRequested_ = false;
+    std::shared_ptr<Liveness> liveness_ = std::make_shared<Liveness>();
+    std::vector<std::pair<std::string, std::function<void()>>> messages_;
+
+    // Brings the enabled/disabled moments in line with the effective state.
+    void refreshEffective();
+};
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#pragma once
+// The engine: owns the scene's objects and frame tasks and runs one frame at a time in a fixed
+// order (scene load, input, time, first-frame steps, physics ticks, frame ticks, frame tasks,
+// drawing with the GUI passes, end-of-frame tasks, destroys). Backends feed it input and
+// elapsed time; tests drive it the same way.
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/object.h"
+#include "platform/core/systems.h"
+#include "platform/core/task.h"
+#include "platform/core/time.h"
+
+namespace engine {
+
+// A template object: configured once, cloned at run time.
+struct Template {
+    std::string name;
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    // Fills a fresh object (components, children, field values).
+    std::function<void(Object&)> build;
+};
+
+// Builds a scene's objects into the engine (the "editor data" of a scene).
+using SceneBuilder = std::function<void(Engine&)>;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process (the last one constructed and still alive).
+    static Engine& current();
+    static bool exists();
+
+    // --- Scenes and objects
+    static void registerScene(const std::string& name, SceneBuilder builder);
+    static bool hasScene(const std::string& name);
+    // Asks for the scene to be loaded at the start of the next frame.
+    void loadScene(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+
+    // Creates an object. During scene building and template cloning the components' moments
+    // wait until the whole batch is built.
+    Object& createObject(std::string name, Object* parent = nullptr);
+    // Clones a template at a pose (the template's own pose when none is given).
+    Object& instantiate(const Template& t);
+    Object& instantiate(const Template& t, Vector3 position, Quaternion rotation);
+    const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+    Object* find(std::string_view name) const;
+    std::vector<Object*> findWithTag(std::string_view tag) const;
+
+    // --- Frames
+    // Runs one frame with the elapsed unscaled time since the previous one.
+    void runFrame(const FrameInput& input, double elapsed);
+    const FrameInput& input() const { return input_; }
+
+    // --- Time
+    float deltaTime() const { return inPhysicsTick_ ? Time::kPhysicsStep : deltaTime_; }
+    double gameTime() const { return gameTime_; }
+    double unscaledTime() const { return unscaledTime_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    long frameCount() const { return frame_; }
+
+    // --- Collaborators (not owned unless given as unique_ptr)
+    void setPhysics(std::unique_ptr<PhysicsSystem> physics) { physics_ = std::move(physics); }
+    PhysicsSystem* physics() const { return physics_.get(); }
+    void setGui(GuiSystem* gui) { gui_ = gui; }
+    void setRenderer(RenderSystem* renderer) { renderer_ = renderer; }
+
+    // --- Application
+    int targetFrameRate() const { return targetFrameRate_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    bool screenNeverSleeps() const { return neverSleep_; }
+    void setScreenNeverSleeps(bool never) { neverSleep_ = never; }
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreenSize(int width, int height);
+    bool inBackground() const { return background_; }
+    // The platform reports memory pressure; handlers run on the main thread.
+    void addLowMemoryHandler(std::function<void()> handler);
+    void raiseLowMemory();
+    // Work handed over from other threads, run at the start of the next frame.
+    void post(std::function<void()> work);
+
+    // Internal to the engine's own classes.
+    void registerTask(Component& owner, Task::Handle handle);
+    void endTasksOf(const Component& owner);
+    void requestDestroy(Object& object);
+    void requestDestroy(Component& component);
+    bool building() const { return !batches_.empty(); }
+    // Objects created between these two calls get their components' moments together at the end.
+    void beginBatch();
+    void endBatch();
+    void deferLifecycle(Component& component) { batches_.back().push_back(&component); }
+
+private:
+    struct TaskEntry {
+        Component* owner;
+        Task::Handle handle;
+        long frameRegistered;
+        double wakeTime;
+        bool cancelled = false;
+    };
+
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<TaskEntry> tasks_;
+    std::vector<Object*> pendingObjectDestroys_;
+    std::vector<Component*> pendingComponentDestroys_;
+    // Components whose creation and enabling wait for their batch (scene or clone) to be built.
+    std::vector<std::vector<Component*>> batches_;
+    std::string sceneName_;
+    std::optional<std::string> pendingScene_;
+
+    FrameInput input_;
+    long frame_ = 0;
+    float deltaTime_ = 0;
+    double gameTime_ = 0;
+    double unscaledTime_ = 0;
+    double physicsAccumulator_ = 0;
+    float timeScale_ = 1;
+    bool inPhysicsTick_ = false;
+    Task::Handle runningTask_ = nullptr;
+
+    std::unique_ptr<PhysicsSystem> physics_;
+    GuiSystem* gui_ = nullptr;
+    RenderSystem* renderer_ = nullptr;
+
+    int targetFrameRate_ = 60;
+    bool neverSleep_ = false;
+    bool quitRequested_ = false;
+    bool background_ = false;
+    int screenWidth_ = 1280;
+    int screenHeight_ = 720;
+    std::vector<std::function<void()>> lowMemoryHandlers_;
+    std::vector<std::function<void()>> posted_;
+    std::mutex postedMutex_;
+
+    Engine* previous_ = nullptr;
+
+    void loadPendingScene();
+    void forEachReady(void (Component::*moment)());
+    void runStarts();
+    void runPhysicsTicks();
+    void resumeTasks(bool endOfFrame);
+    void runGuiPasses();
+    void flushDestroys();
+    void destroyNow(Object& object);
+    void destroyNow(Component& component);
+    void collectForDestroy(Object& root, std::vector<Object*>& out);
+    void removeObjects(const std::vector<Object*>& doomed);
+    void deliverAppPause(bool paused);
+    void runPosted();
+};
+
+}  // namespace engine

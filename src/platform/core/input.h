@@ -1,0 +1,47 @@
+#pragma once
+// What the player did in one frame, as a backend hands it to the engine, and the game's view of
+// it through the static Input facade.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+enum class Key { Unknown, Escape, Return, Space, Up, Down, Left, Right, P, F11 };
+
+// "Escape", "Return", ... as scripts name keys; Key::Unknown for anything else.
+Key keyFromName(std::string_view name);
+std::string_view keyName(Key key);
+
+// One event that the immediate-mode GUI handles in a pass of its own.
+struct InputEvent {
+    enum class Type { PointerDown, PointerUp, PointerDrag, KeyDown };
+    Type type = Type::PointerDown;
+    Vector2 position{0, 0};  // screen pixels, origin top left
+    Key key = Key::Unknown;
+};
+
+struct FrameInput {
+    int touchCount = 0;
+    Vector3 acceleration{0, 0, 0};  // in g, along the device's axes
+    std::vector<InputEvent> events;
+    bool background = false;  // the app went to the background this frame
+    bool foreground = false;  // ... or came back
+    bool quit = false;
+};
+
+class Input {
+public:
+    static int touchCount();
+    static Vector3 acceleration();
+    static bool keyDown(Key key);
+    // The primary pointer (a touch counts as one) was released this frame.
+    static bool pointerReleased();
+    static std::optional<Vector2> lastPointerPosition();
+    static const std::vector<InputEvent>& events();
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// The engine's log: info and error lines to standard error and to a log file.
+// Tests capture the lines to check what the game wrote.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct LogLine {
+    enum class Level { Info, Error };
+    Level level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void info(std::string_view text);
+    static void error(std::string_view text);
+
+    // Also write every line to this file (appended); an empty path stops writing to a file.
+    static void setFile(const std::filesystem::path& path);
+    // Stop echoing to standard error (tests keep their output clean).
+    static void setQuiet(bool quiet);
+
+    // Captured lines since the last clear; capture is always on and bounded.
+    static const std::vector<LogLine>& lines();
+    static void clear();
+    static bool contains(std::string_view text);
+};
+
+}  // namespace engine

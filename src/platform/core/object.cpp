@@ -1,0 +1,182 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/engine.h"
+
+namespace engine {
+
+namespace {
+
+void collectSubtree(Object& root, std::vector<Object*>& out) {
+    out.push_back(&root);
+    for (Object* child : root.children()) {
+        collectSubtree(*child, out);
+    }
+}
+
+}  // namespace
+
+Object::Object(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
+Object::~Object() {
+    liveness_->alive = false;
+}
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_) {
+        if (!o->active_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Object::setActive(bool active) {
+    if (active_ == active) {
+        return;
+    }
+    active_ = active;
+    refreshHierarchy();
+}
+
+void Object::refreshHierarchy() {
+    std::vector<Object*> subtree;
+    collectSubtree(*this, subtree);
+    const bool buildingNow = engine_.building();
+    if (!buildingNow) {
+        for (Object* o : subtree) {
+            if (!o->activeInHierarchy()) {
+                continue;
+            }
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component& c = *o->components_[i];
+                if (!c.created_ && !c.isDestroyed()) {
+                    c.created_ = true;
+                    c.onCreate();
+                }
+            }
+        }
+    }
+    for (Object* o : subtree) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            c.refreshEffective();
+            if (!o->activeInHierarchy()) {
+                engine_.endTasksOf(c);
+            }
+        }
+    }
+}
+
+void Object::keepAcrossScenes() {
+    Object* root = this;
+    while (root->parent_) {
+        root = root->parent_;
+    }
+    root->survives_ = true;
+}
+
+bool Object::survivesSceneLoads() const {
+    for (const Object* o = this; o; o = o->parent_) {
+        if (o->survives_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Object::setParent(Object* parent, bool keepWorld) {
+    const Vector3 worldPosition = position();
+    const Quaternion worldRotation = rotation();
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    }
+    if (keepWorld) {
+        setPosition(worldPosition);
+        setRotation(worldRotation);
+    }
+    refreshHierarchy();
+}
+
+Object* Object::findChild(std::string_view name) const {
+    for (Object* child : children_) {
+        if (child->name_ == name) {
+            return child;
+        }
+        if (Object* found = child->findChild(name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+Vector3 Object::position() const {
+    if (!parent_) {
+        return localPosition_;
+    }
+    return Vector3(parent_->worldMatrix() * Vector4(localPosition_, 1.0f));
+}
+
+void Object::setPosition(Vector3 position) {
+    if (!parent_) {
+        localPosition_ = position;
+        return;
+    }
+    localPosition_ = Vector3(glm::inverse(parent_->worldMatrix()) * Vector4(position, 1.0f));
+}
+
+Quaternion Object::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Object::setRotation(Quaternion rotation) {
+    localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation;
+}
+
+Matrix4 Object::worldMatrix() const {
+    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4(1.0f), localScale_);
+    return parent_ ? parent_->worldMatrix() * local : local;
+}
+
+void Object::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.object_ = this;
+    components_.push_back(std::move(component));
+    if (engine_.building()) {
+        engine_.deferLifecycle(c);
+        return;
+    }
+    if (activeInHierarchy()) {
+        c.created_ = true;
+        c.onCreate();
+        c.refreshEffective();
+    }
+}
+
+void Object::sendMessage(std::string_view name) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.isDestroyed()) {
+            continue;
+        }
+        for (const auto& [messageName, handler] : c.messages_) {
+            if (messageName == name) {
+                handler();
+            }
+        }
+    }
+}
+
+void Object::destroy() {
+    engine_.requestDestroy(*this);
+}
+
+}  // namespace engine

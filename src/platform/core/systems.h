@@ -1,0 +1,37 @@
+#pragma once
+// Collaborators of the frame loop that live in other engine modules. The core knows them only
+// through these interfaces, so it builds without physics, GUI or rendering.
+#include <utility>
+#include <vector>
+
+#include "platform/core/input.h"
+
+namespace engine {
+
+class Object;
+
+class PhysicsSystem {
+public:
+    virtual ~PhysicsSystem() = default;
+    // One simulation step of `step` seconds; returns the pairs whose trigger contact began in it.
+    virtual std::vector<std::pair<Object*, Object*>> simulate(float step) = 0;
+};
+
+class GuiSystem {
+public:
+    virtual ~GuiSystem() = default;
+    // A pass for one input event, or the repaint pass when event is null.
+    virtual void beginPass(const InputEvent* event) = 0;
+    virtual void endPass() = 0;
+};
+
+class RenderSystem {
+public:
+    virtual ~RenderSystem() = default;
+    // Draws the 3D scene; the GUI passes follow.
+    virtual void beginFrame() = 0;
+    // Puts the GUI's draw list on top and presents.
+    virtual void endFrame() = 0;
+};
+
+}  // namespace engine
