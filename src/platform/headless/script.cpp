@@ -1,0 +1,232 @@
+#include "platform/headless/script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    std::string w;
+    while (in >> w) {
+        out.push_back(w);
+    }
+    return out;
+}
+
+std::optional<double> number(const std::string& text) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end || !std::isfinite(v)) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<long long> integer(const std::string& text) {
+    long long v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+struct LineParser {
+    const std::vector<std::string>& w;
+    int lineNumber;
+    std::optional<ScriptError> error;
+
+    void fail(std::string message) {
+        if (!error) {
+            error = ScriptError{lineNumber, std::move(message)};
+        }
+    }
+    double num(size_t i, const char* what) {
+        if (i >= w.size()) {
+            fail(std::string("missing ") + what);
+            return 0;
+        }
+        const auto v = number(w[i]);
+        if (!v) {
+            fail("not a number: " + w[i]);
+            return 0;
+        }
+        return *v;
+    }
+    void expectCount(size_t count) {
+        if (w.size() > count) {
+            fail("unexpected text: " + w[count]);
+        }
+    }
+};
+
+std::optional<ScriptEvent> parseAt(LineParser& p) {
+    const auto& w = p.w;
+    ScriptEvent e;
+    e.line = p.lineNumber;
+    e.time = p.num(1, "time");
+    if (!p.error && e.time < 0) {
+        p.fail("negative time");
+    }
+    if (w.size() < 3) {
+        p.fail("missing command after the time");
+        return std::nullopt;
+    }
+    const std::string& cmd = w[2];
+    if (cmd == "touch") {
+        e.type = ScriptEvent::Type::Touch;
+        const auto n = w.size() > 3 ? integer(w[3]) : std::nullopt;
+        if (!n || *n < 0 || *n > 10) {
+            p.fail("touch needs a finger count from 0 to 10");
+        } else {
+            e.touches = static_cast<int>(*n);
+        }
+        p.expectCount(4);
+    } else if (cmd == "tilt") {
+        e.type = ScriptEvent::Type::Tilt;
+        e.tilt.x = static_cast<float>(p.num(3, "x"));
+        if (w.size() > 4) {
+            e.tilt.y = static_cast<float>(p.num(4, "y"));
+            e.tilt.z = static_cast<float>(p.num(5, "z"));
+        }
+        p.expectCount(6);
+    } else if (cmd == "key") {
+        e.type = ScriptEvent::Type::Key;
+        if (w.size() < 4 || (e.key = keyFromName(w[3])) == Key::Unknown) {
+            p.fail(w.size() < 4 ? "missing key name" : "unknown key: " + w[3]);
+        }
+        p.expectCount(4);
+    } else if (cmd == "click" || cmd == "press" || cmd == "release" || cmd == "drag") {
+        e.type = cmd == "click"     ? ScriptEvent::Type::Click
+                 : cmd == "press"   ? ScriptEvent::Type::Press
+                 : cmd == "release" ? ScriptEvent::Type::Release
+                                    : ScriptEvent::Type::Drag;
+        if (cmd == "click" && w.size() == 4 && !number(w[3])) {
+            e.target = w[3];
+        } else {
+            e.point = {static_cast<float>(p.num(3, "x")), static_cast<float>(p.num(4, "y"))};
+            p.expectCount(5);
+        }
+    } else if (cmd == "background" || cmd == "foreground" || cmd == "quit") {
+        e.type = cmd == "background"   ? ScriptEvent::Type::Background
+                 : cmd == "foreground" ? ScriptEvent::Type::Foreground
+                                       : ScriptEvent::Type::Quit;
+        p.expectCount(3);
+    } else {
+        p.fail("unknown command: " + cmd);
+    }
+    if (p.error) {
+        return std::nullopt;
+    }
+    return e;
+}
+
+}  // namespace
+
+double Script::endTime() const {
+    if (until) {
+        return *until;
+    }
+    return events.empty() ? 1.0 : events.back().time + 1.0;
+}
+
+std::string ScriptError::describe() const {
+    return "line " + std::to_string(line) + ": " + message;
+}
+
+std::variant<Script, ScriptError> parseScript(const std::string& text) {
+    Script script;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNumber = 0;
+    while (std::getline(in, raw)) {
+        ++lineNumber;
+        const std::string line = raw.substr(0, raw.find('#'));
+        const std::vector<std::string> w = words(line);
+        if (w.empty()) {
+            continue;
+        }
+        LineParser p{w, lineNumber, std::nullopt};
+        if (w[0] == "dt") {
+            const double dt = p.num(1, "frame time");
+            if (!p.error && (dt <= 0 || dt > 1)) {
+                p.fail("frame time must be above 0 and at most 1 second");
+            }
+            p.expectCount(2);
+            script.frameTimes.push_back(dt);
+        } else if (w[0] == "seed") {
+            const auto n = w.size() > 1 ? integer(w[1]) : std::nullopt;
+            if (!n || *n < 0) {
+                p.fail("seed needs a non-negative integer");
+            } else {
+                script.seed = static_cast<unsigned long long>(*n);
+            }
+            p.expectCount(2);
+        } else if (w[0] == "until") {
+            script.until = p.num(1, "time");
+            p.expectCount(2);
+        } else if (w[0] == "at") {
+            if (auto e = parseAt(p)) {
+                script.events.push_back(std::move(*e));
+            }
+        } else {
+            p.fail("unknown command: " + w[0]);
+        }
+        if (p.error) {
+            return *p.error;
+        }
+    }
+    std::stable_sort(script.events.begin(), script.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+    return script;
+}
+
+std::string formatScriptEvent(const ScriptEvent& e) {
+    std::ostringstream out;
+    out.precision(9);
+    out << "at " << e.time << ' ';
+    switch (e.type) {
+        case ScriptEvent::Type::Touch:
+            out << "touch " << e.touches;
+            break;
+        case ScriptEvent::Type::Tilt:
+            out << "tilt " << e.tilt.x << ' ' << e.tilt.y << ' ' << e.tilt.z;
+            break;
+        case ScriptEvent::Type::Key:
+            out << "key " << keyName(e.key);
+            break;
+        case ScriptEvent::Type::Click:
+        case ScriptEvent::Type::Press:
+        case ScriptEvent::Type::Release:
+        case ScriptEvent::Type::Drag: {
+            const char* names[] = {"click", "press", "release", "drag"};
+            out << names[static_cast<int>(e.type) - static_cast<int>(ScriptEvent::Type::Click)];
+            if (!e.target.empty()) {
+                out << ' ' << e.target;
+            } else {
+                out << ' ' << e.point.x << ' ' << e.point.y;
+            }
+            break;
+        }
+        case ScriptEvent::Type::Background:
+            out << "background";
+            break;
+        case ScriptEvent::Type::Foreground:
+            out << "foreground";
+            break;
+        case ScriptEvent::Type::Quit:
+            out << "quit";
+            break;
+    }
+    return out.str();
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Scripts for headless runs: one command a line, '#' starts a comment, times in seconds of
+// unscaled time since the start.
+//
+//   dt S                 frame time (several dt lines: one frame each, the last one repeats)
+//   seed N               random seed
+//   until T              stop at T
+//   at T touch N         N fingers on the screen from T on
+//   at T tilt X [Y Z]    acceleration in g from T on
+//   at T key NAME        a key goes down (Escape, Return, P, ...)
+//   at T click X Y       press and release at a point of the virtual canvas
+//   at T click NAME      ... at the centre of a named layout rectangle
+//   at T press|release|drag X Y
+//   at T background | foreground | quit
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+
+namespace engine {
+
+struct ScriptEvent {
+    enum class Type { Touch, Tilt, Key, Click, Press, Release, Drag, Background, Foreground, Quit };
+    double time = 0;
+    Type type = Type::Touch;
+    int touches = 0;
+    Vector3 tilt{0, 0, 0};
+    Key key = Key::Unknown;
+    Vector2 point{0, 0};
+    std::string target;  // a named rectangle for click NAME
+    int line = 0;
+};
+
+struct Script {
+    std::vector<double> frameTimes;  // empty: 1/60 s
+    std::optional<unsigned long long> seed;
+    std::optional<double> until;
+    std::vector<ScriptEvent> events;  // in time order, file order within one time
+
+    // When the run ends without an explicit `until`: a second after the last event.
+    double endTime() const;
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+    std::string describe() const;  // "line N: message"
+};
+
+// Parses a whole script; the first bad line is an error.
+std::variant<Script, ScriptError> parseScript(const std::string& text);
+
+// Writes one script line for an event (the recorder's format).
+std::string formatScriptEvent(const ScriptEvent& event);
+
+}  // namespace engine
