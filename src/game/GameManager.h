@@ -1,0 +1,80 @@
+#pragma once
+// The run driver: wind at the character's balance, the endless track and its scenery, the
+// vulture, the end of the run, and the full-screen fade that the screens use.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+#include "platform/core/retained_ui.h"
+#include "player/PlayerStatus.h"
+
+class GameManager : public engine::Component {
+public:
+    static bool replay;
+    static GameManager* instance;
+
+    static GameManager* GetInstance() { return instance; }
+
+    // Scene data and state of the run driver.
+    engine::Ref<engine::CanvasGroup> fadeCanvasGroup;
+    engine::Ref<PlayerStatus> playerStatus;
+    float maxForcaDoVento = 100;
+    std::string nomeDoNivel;
+
+    // Track and scenery streaming.
+    engine::Template cenario;
+    std::vector<engine::Template> objetosDeCenario;
+    int nRepeticaoObjetos = 1;
+    std::array<engine::Object*, 2> poolCenario{};
+    int indicePoolCenario = 0;
+    engine::Vector3 posUltimoCenarioColocado{0, 0, 0};
+    std::vector<engine::Object*> poolObjCenario;
+    int maxObjetosDeCenario = 0;
+
+    // The vulture.
+    engine::Template modeloInimigo;
+    float intervaloEntreInimigos = 3;
+    engine::Ref<engine::Object> inimigoInstanciado;
+
+    float forcaDoVento = 0;
+    bool fimDeJogo = false;
+    int sizeFilter = 10;
+    std::vector<float> filter;
+    float filterSum = 0;
+    int posFilter = 0;
+    int qSamples = 0;
+
+    void Iniciar();
+    bool FoiFimDeJogo() const { return fimDeJogo; }
+    float SuavizarRajadaDeVento(float sample);
+    void BeginFadeOut();
+    void BeginFadeIn(float fadeDuration);
+    bool IsFading() const;
+
+    void ColocarCenario();
+    void ColocarObjetosDeCenario(engine::Vector3 posOrigem);
+    engine::Object* GetObjetoDeCenario();
+    void ColocarInimigo(engine::Vector3 posOrigem);
+    void FimDeJogo();
+
+    // A batch of scenery keeps 4 objects ahead while the next batch picks up to 4 more.
+    static constexpr int kMinObjetosDeCenario = 8;
+
+    void onCreate() override;
+    void onEnable() override;
+    void onFrame() override;
+
+private:
+    engine::Task FadeOut();
+    engine::Task FadeIn(float fadeDuration);
+    engine::Task InstanciarInimigos();
+    engine::Task CalcularPontos();
+
+    void ConstruirPools();
+    void SoprarVento();
+    void ReciclarInimigo();
+    engine::Vector3 PosicaoDoJogador() const;
+};
