@@ -21,6 +21,12 @@ void GameManager::onCreate() {
     setEnabled(false);
 }
 
+void GameManager::onDestroy() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
 void GameManager::onEnable() {
     if (playerStatus) {
         playerStatus->object().sendMessage("Inicializar");

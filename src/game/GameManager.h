@@ -66,6 +66,7 @@ public:
     void onCreate() override;
     void onEnable() override;
     void onFrame() override;
+    void onDestroy() override;
 
 private:
     engine::Task FadeOut();
