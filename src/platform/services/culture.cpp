@@ -1,0 +1,289 @@
+#include "platform/services/culture.h"
+
+#include <unicode/dcfmtsym.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/uloc.h>
+#include <unicode/unistr.h>
+#include <unicode/utypes.h>
+
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <map>
+
+#include "platform/core/log.h"
+#include "platform/core/statics.h"
+
+namespace engine {
+
+namespace {
+
+using icu::Locale;
+
+// C and POSIX come out of ICU as en_US_POSIX; both, and the root locale, mean the invariant
+// culture.
+bool isInvariant(const Locale& locale) {
+    return std::string_view(locale.getLanguage()).empty() ||
+           std::string_view(locale.getName()) == "en_US_POSIX";
+}
+
+const Locale& userLocale() {
+    return Locale::getDefault();
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+void logFailure(const char* what, UErrorCode status) {
+    Log::error(std::string("culture: ") + what + " failed: " + u_errorName(status));
+}
+
+// Without ICU's answer a number is still written, plainly, so nothing shown or stored is lost.
+std::string plainN1(float value) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    return std::string(buffer, result.ptr);
+}
+
+// "n1": exactly one decimal, rounded half away from zero, grouped at every thousand.
+std::string formatN1In(const Locale& locale, float value) {
+    // Formatters are costly to build and the overlay formats every frame: keep one per locale.
+    thread_local std::map<std::string, icu::number::LocalizedNumberFormatter> formatters;
+    const Locale& culture = isInvariant(locale) ? Locale::getRoot() : locale;
+    auto it = formatters.find(culture.getName());
+    if (it == formatters.end()) {
+        it =
+            formatters
+                .emplace(culture.getName(), icu::number::NumberFormatter::withLocale(culture)
+                                                .precision(icu::number::Precision::fixedFraction(1))
+                                                .grouping(UNUM_GROUPING_ON_ALIGNED)
+                                                .roundingMode(UNUM_ROUND_HALFUP))
+                .first;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::number::FormattedNumber formatted = it->second.formatDouble(value, status);
+    const icu::UnicodeString text = formatted.toString(status);
+    if (U_FAILURE(status)) {
+        logFailure("number formatting", status);
+        return plainN1(value);
+    }
+    return utf8(text);
+}
+
+std::string decimalSeparatorOf(const Locale& locale) {
+    if (isInvariant(locale)) {
+        return ".";
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(locale, status);
+    if (U_FAILURE(status)) {
+        logFailure("decimal symbols", status);
+        return ".";
+    }
+    return utf8(symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+}
+
+bool isSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Moves past a leading sign; true when it was a minus.
+bool takeSign(std::string_view& text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        const bool negative = text.front() == '-';
+        text.remove_prefix(1);
+        return negative;
+    }
+    return false;
+}
+
+const StaticReset s_resetUserLocale([] { Culture::setUserLocale(""); });
+
+}  // namespace
+
+std::string Culture::formatN1(float value) {
+    return formatN1In(userLocale(), value);
+}
+
+std::string Culture::formatInvariantN1(float value) {
+    return formatN1In(Locale::getRoot(), value);
+}
+
+std::string Culture::formatGeneral(float value) {
+    // Shortest round-trip digits, then laid out fixed for exponents -4..8 and scientific beyond.
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+    if (text == "inf" || text == "-inf" || text == "nan" || text == "-nan") {
+        return std::string(text);
+    }
+    const size_t e = text.find('e');
+    const bool negative = text.front() == '-';
+    std::string digits;
+    for (const char c : text.substr(0, e)) {
+        if (isDigit(c)) {
+            digits += c;
+        }
+    }
+    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    const std::string separator = decimalSeparatorOf(userLocale());
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= 9 || exponent < -4) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) {
+            out += separator + digits.substr(1);
+        }
+        const int magnitude = std::abs(exponent);
+        out += exponent < 0 ? "E-" : "E+";
+        out += (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+    } else if (exponent < 0) {
+        out += "0" + separator + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    } else {
+        const size_t integerDigits = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= integerDigits) {
+            out += digits + std::string(integerDigits - digits.size(), '0');
+        } else {
+            out += digits.substr(0, integerDigits) + separator + digits.substr(integerDigits);
+        }
+    }
+    return out;
+}
+
+std::optional<float> Culture::parseInvariantFloat(std::string_view text) {
+    text = trim(text);
+    const bool negative = takeSign(text);
+    // Rebuild the number without group separators for the locale-free conversion.
+    std::string clean = negative ? "-" : "";
+    size_t i = 0;
+    int mantissaDigits = 0;
+    for (; i < text.size(); ++i) {
+        if (isDigit(text[i])) {
+            clean += text[i];
+            ++mantissaDigits;
+        } else if (text[i] != ',' || mantissaDigits == 0) {
+            break;
+        }
+    }
+    if (i < text.size() && text[i] == '.') {
+        clean += '.';
+        for (++i; i < text.size() && isDigit(text[i]); ++i) {
+            clean += text[i];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) {
+        return std::nullopt;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        clean += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            clean += text[i];
+            ++i;
+        }
+        const size_t exponentStart = i;
+        for (; i < text.size() && isDigit(text[i]); ++i) {
+            clean += text[i];
+        }
+        if (i == exponentStart) {
+            return std::nullopt;
+        }
+    }
+    if (i != text.size()) {
+        return std::nullopt;
+    }
+    float value = 0;
+    const auto [end, error] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+    if (error != std::errc() || end != clean.data() + clean.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> Culture::parseInvariantInt(std::string_view text) {
+    text = trim(text);
+    const bool negative = takeSign(text);
+    if (text.empty() || !isDigit(text.front())) {
+        return std::nullopt;
+    }
+    const std::string clean = (negative ? "-" : "") + std::string(text);
+    int value = 0;
+    const auto [end, error] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+    if (error != std::errc() || end != clean.data() + clean.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string Culture::systemLanguageEnglishName() {
+    const Locale& locale = userLocale();
+    if (std::string_view(locale.getLanguage()).empty()) {
+        return "English";
+    }
+    icu::UnicodeString name;
+    locale.getDisplayLanguage(Locale::getEnglish(), name);
+    return utf8(name);
+}
+
+std::string Culture::userLocaleName() {
+    return userLocale().getName();
+}
+
+void Culture::setUserLocale(const std::string& id) {
+    UErrorCode status = U_ZERO_ERROR;
+    if (id.empty()) {
+        uloc_setDefault(nullptr, &status);
+    } else {
+        // ICU takes "C" for a language code; the process locale of that name is en_US_POSIX.
+        const std::string base = id.substr(0, id.find_first_of(".@"));
+        const bool posix = base == "C" || base == "POSIX";
+        Locale::setDefault(posix ? Locale("en_US_POSIX") : Locale::createCanonical(id.c_str()),
+                           status);
+    }
+    if (U_FAILURE(status)) {
+        logFailure("choosing the user's locale", status);
+    }
+}
+
+std::string Culture::escapeUrlQuery(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || isDigit(c) ||
+            c == '-' || c == '_' || c == '.' || c == '~') {
+            out += c;
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+// The app store this build targets: the local counterpart of a store-integration module.
+#include <string>
+
+namespace engine {
+
+class Store {
+public:
+    // The build's store setting, as configured ("GOOGLE_PLAY", "AMAZON"), unless changed below.
+    static std::string target();
+    // Answers with another store from now on; an empty text goes back to the build's setting.
+    // Tests use it to see both kinds of build.
+    static void setTarget(std::string store);
+};
+
+}  // namespace engine
