@@ -1,0 +1,483 @@
+#include "platform/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+btVector3 toBullet(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+
+Vector3 fromBullet(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+
+btQuaternion toBullet(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+Quaternion fromBullet(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+btTransform poseOf(const Object& object) {
+    return btTransform(toBullet(object.rotation()), toBullet(object.position()));
+}
+
+Vector3 worldScale(const Object& object) {
+    const Matrix4 m = object.worldMatrix();
+    return {glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))};
+}
+
+std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& shape) {
+    switch (shape.kind) {
+        case ColliderShape::Kind::Box:
+            return std::make_unique<btBoxShape>(toBullet(shape.halfExtents));
+        case ColliderShape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(shape.radius);
+        case ColliderShape::Kind::Capsule:
+            break;
+    }
+    // Bullet measures a capsule's height between the centres of its caps.
+    const btScalar between = shape.height - 2 * shape.radius;
+    switch (shape.axis) {
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(shape.radius, between);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(shape.radius, between);
+        default:
+            return std::make_unique<btCapsuleShape>(shape.radius, between);
+    }
+}
+
+// Bullet damps by (1 - d)^step per step; this d keeps 1 - drag x step of the velocity.
+btScalar damping(float drag, float step) {
+    const float kept = std::max(0.0f, 1.0f - drag * step);
+    return 1.0f - std::pow(kept, 1.0f / step);
+}
+
+// A body without any solid collider still turns under torque: as a solid sphere of diameter 1.
+btVector3 inertiaOf(btCompoundShape& shape, btScalar mass) {
+    btVector3 inertia(0, 0, 0);
+    if (mass == 0) {
+        return inertia;
+    }
+    if (shape.getNumChildShapes() == 0) {
+        return btVector3(0.1f, 0.1f, 0.1f) * mass;
+    }
+    shape.calculateLocalInertia(mass, inertia);
+    return inertia;
+}
+
+// What a Bullet collision object stands for; its user pointer.
+struct Participant {
+    Object* object = nullptr;       // the object reported in trigger contacts
+    const Object* owner = nullptr;  // participants with the same owner never meet
+    bool trigger = false;
+    bool dynamic = false;
+
+    bool operator==(const Participant&) const = default;
+};
+
+const Participant& participantOf(const btCollisionObject& object) {
+    return *static_cast<const Participant*>(object.getUserPointer());
+}
+
+// Pairs that may meet: never two parts of one owner; a trigger meets everything, a dynamic body
+// everything; static and kinematic solids need not be tested against each other.
+struct MeetingRule : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        const Participant& pa = participantOf(*static_cast<btCollisionObject*>(a->m_clientObject));
+        const Participant& pb = participantOf(*static_cast<btCollisionObject*>(b->m_clientObject));
+        if (pa.owner == pb.owner) {
+            return false;
+        }
+        return pa.trigger || pb.trigger || pa.dynamic || pb.dynamic;
+    }
+};
+
+bool touches(const btPersistentManifold& manifold) {
+    for (int i = 0; i < manifold.getNumContacts(); ++i) {
+        if (manifold.getContactPoint(i).getDistance() <= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Two objects in touch, by their liveness records: unlike addresses, these are never reused
+// while a key holds them.
+using Identity = std::weak_ptr<Liveness>;
+struct ContactKey {
+    Identity first;
+    Identity second;
+};
+struct ContactOrder {
+    bool operator()(const ContactKey& x, const ContactKey& y) const {
+        const std::owner_less<Identity> less;
+        if (less(x.first, y.first)) {
+            return true;
+        }
+        if (less(y.first, x.first)) {
+            return false;
+        }
+        return less(x.second, y.second);
+    }
+};
+
+ContactKey keyOf(const Object& a, const Object& b) {
+    Identity first = a.liveness();
+    Identity second = b.liveness();
+    if (std::owner_less<Identity>()(second, first)) {
+        std::swap(first, second);
+    }
+    return {first, second};
+}
+
+// The collider's own collision object, if it has one, is placed at its shape's centre.
+btTransform placement(const Object& object, const ColliderShape& shape) {
+    return poseOf(object) * btTransform(btQuaternion::getIdentity(), toBullet(shape.center));
+}
+
+}  // namespace
+
+struct ColliderSlot {
+    Collider* collider;
+    Object* object;
+    ColliderShape shape;
+    std::unique_ptr<btCollisionShape> bulletShape;
+    // Present while the collider stands alone rather than being part of a body's shape.
+    std::unique_ptr<btCollisionObject> standalone;
+    Participant participant;
+};
+
+struct BodyPart {
+    const Collider* collider;
+    ColliderShape shape;
+
+    bool operator==(const BodyPart&) const = default;
+};
+
+struct BodySlot {
+    RigidBody* body;
+    Object* object;
+    std::vector<BodyPart> parts;   // as built
+    std::vector<BodyPart> wanted;  // as the colliders are now
+    std::vector<std::unique_ptr<btCollisionShape>> partShapes;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    float mass = 0;
+    bool kinematic = false;
+    // The object's pose as last written: anything else means the object was moved directly.
+    Vector3 writtenPosition{0, 0, 0};
+    Quaternion writtenRotation{1, 0, 0, 0};
+    Participant participant;
+};
+
+struct PhysicsWorld::Impl {
+    MeetingRule rule;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    // In joining order, which fixes the order Bullet sees them in.
+    std::vector<std::unique_ptr<BodySlot>> bodies;
+    std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    std::unordered_map<const Object*, BodySlot*> bodyOnObject;
+    std::set<ContactKey, ContactOrder> touching;
+
+    Impl() {
+        world.setGravity(btVector3(0, kGravity, 0));
+        world.getPairCache()->setOverlapFilterCallback(&rule);
+    }
+
+    ~Impl() {
+        for (const auto& c : colliders) {
+            removeStandalone(*c);
+            c->collider->world_ = nullptr;
+        }
+        for (const auto& b : bodies) {
+            if (b->rigid) {
+                world.removeRigidBody(b->rigid.get());
+            }
+            b->body->world_ = nullptr;
+        }
+    }
+
+    void removeStandalone(ColliderSlot& slot) {
+        if (slot.standalone) {
+            world.removeCollisionObject(slot.standalone.get());
+            slot.standalone.reset();
+            slot.bulletShape.reset();
+        }
+    }
+
+    // The object whose parts a collider on this object must not meet.
+    const Object* ownerOf(const Object& object) const {
+        for (const Object* o = &object; o; o = o->parent()) {
+            if (bodyOnObject.count(o)) {
+                return o;
+            }
+        }
+        return &object;
+    }
+
+    BodySlot* bodyOn(const Object& object) const {
+        const auto it = bodyOnObject.find(&object);
+        return it == bodyOnObject.end() ? nullptr : it->second;
+    }
+
+    // Brings Bullet's objects in line with the components as they are now.
+    void reconcile() {
+        for (const auto& b : bodies) {
+            b->wanted.clear();
+        }
+        for (const auto& c : colliders) {
+            const ColliderShape shape = c->collider->shape(worldScale(*c->object));
+            BodySlot* body = bodyOn(*c->object);
+            if (body && !c->collider->isTrigger()) {
+                removeStandalone(*c);
+                body->wanted.push_back({c->collider, shape});
+                continue;
+            }
+            const Participant participant{c->object, ownerOf(*c->object), c->collider->isTrigger(),
+                                          false};
+            if (c->standalone && (c->shape == shape && c->participant == participant)) {
+                continue;
+            }
+            removeStandalone(*c);
+            buildStandalone(*c, shape, participant);
+        }
+        for (const auto& b : bodies) {
+            if (!b->rigid || b->parts != b->wanted || b->kinematic != b->body->isKinematic()) {
+                buildBody(*b);
+            } else if (b->mass != b->body->mass()) {
+                b->mass = b->body->mass();
+                b->rigid->setMassProps(b->mass, inertiaOf(*b->compound, b->mass));
+                b->rigid->updateInertiaTensor();
+            }
+        }
+    }
+
+    void buildStandalone(ColliderSlot& slot, const ColliderShape& shape,
+                         const Participant& participant) {
+        slot.shape = shape;
+        slot.participant = participant;
+        slot.bulletShape = makeShape(shape);
+        slot.standalone = std::make_unique<btCollisionObject>();
+        btCollisionObject& object = *slot.standalone;
+        object.setCollisionShape(slot.bulletShape.get());
+        object.setCollisionFlags(
+            btCollisionObject::CF_STATIC_OBJECT |
+            (participant.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        object.setActivationState(DISABLE_DEACTIVATION);
+        object.setUserPointer(&slot.participant);
+        object.setWorldTransform(placement(*slot.object, shape));
+        // Every object goes in one filter group: the meeting rule decides who meets whom.
+        world.addCollisionObject(&object, btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
+    }
+
+    void buildBody(BodySlot& slot) {
+        const RigidBody& body = *slot.body;
+        if (slot.rigid) {
+            world.removeRigidBody(slot.rigid.get());
+        }
+        auto compound = std::make_unique<btCompoundShape>();
+        std::vector<std::unique_ptr<btCollisionShape>> shapes;
+        for (const BodyPart& part : slot.wanted) {
+            shapes.push_back(makeShape(part.shape));
+            compound->addChildShape(
+                btTransform(btQuaternion::getIdentity(), toBullet(part.shape.center)),
+                shapes.back().get());
+        }
+        slot.kinematic = body.isKinematic();
+        slot.mass = body.mass();
+        const btScalar mass = slot.kinematic ? 0 : slot.mass;
+        const btVector3 inertia = inertiaOf(*compound, mass);
+        if (slot.rigid) {
+            slot.rigid->setCollisionShape(compound.get());
+            slot.rigid->setMassProps(mass, inertia);
+        } else {
+            slot.rigid = std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, compound.get(), inertia));
+            const btTransform pose = poseOf(*slot.object);
+            slot.rigid->setWorldTransform(pose);
+            slot.rigid->setInterpolationWorldTransform(pose);
+            slot.writtenPosition = slot.object->position();
+            slot.writtenRotation = slot.object->rotation();
+        }
+        slot.parts = slot.wanted;
+        slot.partShapes = std::move(shapes);
+        slot.compound = std::move(compound);
+
+        btRigidBody& rigid = *slot.rigid;
+        rigid.setCollisionFlags(slot.kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0);
+        // Gyroscopic torque would turn a body about axes its constraints hold still.
+        rigid.setFlags(rigid.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        rigid.updateInertiaTensor();
+        rigid.setActivationState(DISABLE_DEACTIVATION);
+        slot.participant = {slot.object, slot.object, false, !slot.kinematic};
+        rigid.setUserPointer(&slot.participant);
+        world.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
+
+    void placeStandalone() {
+        for (const auto& c : colliders) {
+            if (c->standalone) {
+                c->standalone->setWorldTransform(placement(*c->object, c->shape));
+            }
+        }
+    }
+
+    void takeBodies(float step) {
+        for (const auto& b : bodies) {
+            RigidBody& body = *b->body;
+            btRigidBody& rigid = *b->rigid;
+            if (b->kinematic) {
+                // Bullet derives the kinematic velocity from this move.
+                rigid.setWorldTransform(poseOf(*b->object));
+                continue;
+            }
+            if (b->object->position() != b->writtenPosition ||
+                b->object->rotation() != b->writtenRotation) {
+                const btTransform pose = poseOf(*b->object);
+                rigid.setWorldTransform(pose);
+                rigid.setInterpolationWorldTransform(pose);
+            }
+            const btVector3 linear = toBullet(body.linearFactor());
+            const btVector3 angular = toBullet(body.angularFactor());
+            rigid.setLinearFactor(linear);
+            rigid.setAngularFactor(angular);
+            // Factors filter forces and contacts, but not velocities set directly.
+            rigid.setLinearVelocity(toBullet(body.velocity_) * linear);
+            rigid.setAngularVelocity(toBullet(body.angularVelocity_) * angular);
+            rigid.setDamping(damping(body.drag(), step), damping(body.angularDrag(), step));
+            // Set every step: adding a body to the world overwrites its gravity.
+            rigid.setGravity(body.useGravity() ? btVector3(0, kGravity, 0) : btVector3(0, 0, 0));
+            rigid.applyCentralForce(toBullet(body.force_));
+            rigid.applyTorque(toBullet(body.torque_));
+        }
+    }
+
+    void giveBodies() {
+        for (const auto& b : bodies) {
+            RigidBody& body = *b->body;
+            const btRigidBody& rigid = *b->rigid;
+            body.force_ = Vector3(0, 0, 0);
+            body.torque_ = Vector3(0, 0, 0);
+            if (!b->kinematic) {
+                const btTransform& pose = rigid.getWorldTransform();
+                b->object->setPosition(fromBullet(pose.getOrigin()));
+                b->object->setRotation(fromBullet(pose.getRotation()));
+                b->writtenPosition = b->object->position();
+                b->writtenRotation = b->object->rotation();
+            }
+            body.velocity_ = fromBullet(rigid.getLinearVelocity()) * body.linearFactor();
+            body.angularVelocity_ = fromBullet(rigid.getAngularVelocity()) * body.angularFactor();
+        }
+    }
+
+    std::vector<std::pair<Object*, Object*>> triggerContactsBegun() {
+        std::set<ContactKey, ContactOrder> now;
+        std::vector<std::pair<Object*, Object*>> begun;
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+            const Participant& a = participantOf(*manifold.getBody0());
+            const Participant& b = participantOf(*manifold.getBody1());
+            if (!(a.trigger || b.trigger) || !touches(manifold)) {
+                continue;
+            }
+            ContactKey key = keyOf(*a.object, *b.object);
+            if (!touching.count(key) && !now.count(key)) {
+                begun.emplace_back(a.object, b.object);
+            }
+            now.insert(std::move(key));
+        }
+        touching = std::move(now);
+        return begun;
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::of(const Engine& engine) {
+    return dynamic_cast<PhysicsWorld*>(engine.physics());
+}
+
+std::vector<std::pair<Object*, Object*>> PhysicsWorld::simulate(float step) {
+    Impl& w = *impl_;
+    w.reconcile();
+    w.placeStandalone();
+    w.takeBodies(step);
+    w.world.stepSimulation(step, 0);
+    w.giveBodies();
+    // Triggers on moved bodies (or their children) follow before contacts are looked for.
+    w.placeStandalone();
+    w.world.performDiscreteCollisionDetection();
+    return w.triggerContactsBegun();
+}
+
+void PhysicsWorld::join(RigidBody& body) {
+    Object& object = body.object();
+    auto slot = std::make_unique<BodySlot>();
+    if (!impl_->bodyOnObject.emplace(&object, slot.get()).second) {
+        Log::error("physics: " + object.name() + " has a second rigid body; it takes no part");
+        return;
+    }
+    slot->body = &body;
+    slot->object = &object;
+    body.world_ = this;
+    impl_->bodies.push_back(std::move(slot));
+}
+
+void PhysicsWorld::join(Collider& collider) {
+    auto slot = std::make_unique<ColliderSlot>();
+    slot->collider = &collider;
+    slot->object = &collider.object();
+    collider.world_ = this;
+    impl_->colliders.push_back(std::move(slot));
+}
+
+void PhysicsWorld::leave(PhysicsComponent& member) {
+    member.world_ = nullptr;
+    Impl& w = *impl_;
+    auto& colliders = w.colliders;
+    const auto c = std::find_if(colliders.begin(), colliders.end(), [&](const auto& slot) {
+        return static_cast<PhysicsComponent*>(slot->collider) == &member;
+    });
+    if (c != colliders.end()) {
+        w.removeStandalone(**c);
+        colliders.erase(c);
+        return;
+    }
+    auto& bodies = w.bodies;
+    const auto b = std::find_if(bodies.begin(), bodies.end(), [&](const auto& slot) {
+        return static_cast<PhysicsComponent*>(slot->body) == &member;
+    });
+    if (b != bodies.end()) {
+        if ((*b)->rigid) {
+            w.world.removeRigidBody((*b)->rigid.get());
+        }
+        w.bodyOnObject.erase((*b)->object);
+        bodies.erase(b);
+    }
+}
+
+}  // namespace engine
