@@ -1,4 +1,5 @@
 # The screens: layout, GUI and audio utilities, and one module per screen.
 set(ZEMBRA_SCREENS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GUIRects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Utilidades.cpp
 )

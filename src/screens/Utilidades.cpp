@@ -1,0 +1,127 @@
+#include "screens/Utilidades.h"
+
+#include <utility>
+
+#include "platform/core/statics.h"
+#include "platform/gui/gui.h"
+#include "platform/services/culture.h"
+
+engine::AudioClipPtr Utilidades::s_clickBotao;
+engine::AudioClipPtr Utilidades::s_pausa;
+engine::AudioClipPtr Utilidades::s_despausa;
+engine::Ref<engine::AudioSource> Utilidades::s_trilhaSonora;
+float Utilidades::tempoTrilha = 0;
+engine::AudioClipPtr Utilidades::s_gameover;
+engine::Ref<engine::AudioSource> Utilidades::s_aSrc;
+std::shared_ptr<const engine::Skin> Utilidades::guiSkin;
+
+namespace {
+const engine::StaticReset resetStatics([] {
+    Utilidades::s_clickBotao.reset();
+    Utilidades::s_pausa.reset();
+    Utilidades::s_despausa.reset();
+    Utilidades::s_trilhaSonora = nullptr;
+    Utilidades::tempoTrilha = 0;
+    Utilidades::s_gameover.reset();
+    Utilidades::s_aSrc = nullptr;
+    Utilidades::guiSkin.reset();
+});
+}  // namespace
+
+void Utilidades::onStart() {
+    s_clickBotao = somClickBotao;
+    s_despausa = somDespausa;
+    s_pausa = somPausa;
+    s_trilhaSonora = trilhaSonora.get();
+    s_gameover = somGameover;
+    s_aSrc = aSrc.get();
+}
+
+void Utilidades::SetGUISkin(std::shared_ptr<const engine::Skin> gs) {
+    guiSkin = std::move(gs);
+}
+
+bool Utilidades::GetBotaoComIcone(engine::Rect rect, engine::Rect icoRect, std::string_view icone) {
+    engine::Gui::beginGroup(rect);
+    const bool clicado = engine::Gui::button({0, 0, rect.width, rect.height}, "", "");
+    engine::Gui::label(icoRect, "", icone);
+    engine::Gui::endGroup();
+    return clicado;
+}
+
+void Utilidades::Texto(engine::Rect rect, std::string_view texto,
+                       std::initializer_list<std::string_view> estilos) {
+    for (const std::string_view estilo : estilos) {
+        engine::Gui::label(rect, texto, estilo);
+    }
+}
+
+std::string Utilidades::FormatarDistancia(float distancia) {
+    return engine::Culture::formatN1(distancia) + " m";
+}
+
+void Utilidades::SetAlfaDaCor(float alfa) {
+    engine::Colour cor = engine::Gui::colour();
+    cor.a = alfa;
+    engine::Gui::setColour(cor);
+}
+
+// Sources of the scene that was unloaded are gone; until the next game scene copies its own,
+// the sounds are skipped rather than played on a destroyed source.
+void Utilidades::TocarSomDeInterface(const engine::AudioClipPtr& som) {
+    engine::AudioSource* efeitos = s_aSrc.get();
+    if (!efeitos) {
+        return;
+    }
+    efeitos->stop();
+    efeitos->setClip(som);
+    efeitos->play();
+}
+
+void Utilidades::SomDeClickNoBotao() {
+    TocarSomDeInterface(s_clickBotao);
+}
+
+void Utilidades::SomDePausa() {
+    TocarSomDeInterface(s_pausa);
+}
+
+void Utilidades::SomDeDespausa() {
+    TocarSomDeInterface(s_despausa);
+}
+
+void Utilidades::TocarTrilhaSonora() {
+    if (engine::AudioSource* musica = s_trilhaSonora.get()) {
+        musica->setLoop(true);
+        musica->play();
+    }
+}
+
+void Utilidades::PausarTrilhaSonora() {
+    if (engine::AudioSource* musica = s_trilhaSonora.get()) {
+        tempoTrilha = static_cast<float>(musica->time());
+        musica->stop();
+    }
+}
+
+void Utilidades::RetomarTrilhaSonora() {
+    if (engine::AudioSource* musica = s_trilhaSonora.get()) {
+        musica->setTime(tempoTrilha);
+        musica->play();
+    }
+}
+
+void Utilidades::PararTrilhaSonora() {
+    if (engine::AudioSource* musica = s_trilhaSonora.get()) {
+        musica->stop();
+    }
+}
+
+void Utilidades::TocarSomGameOver() {
+    if (engine::AudioSource* musica = s_trilhaSonora.get()) {
+        musica->stop();
+        musica->setClip(s_gameover);
+        musica->setLoop(false);
+        musica->play();
+    }
+}
