@@ -1,0 +1,183 @@
+#include "platform/audio/device_resources.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/log.h"
+
+namespace engine::detail {
+
+namespace {
+
+template <class T>
+void forget(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+std::vector<std::int16_t> toPcm16(const std::vector<float>& samples) {
+    std::vector<std::int16_t> pcm(samples.size());
+    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    });
+    return pcm;
+}
+
+}  // namespace
+
+DeviceResources& DeviceResources::get() {
+    // Never destroyed: clips held in class-wide fields are destroyed at exit in no fixed order
+    // relative to this list, and must still be able to leave it.
+    static DeviceResources* const resources = new DeviceResources;
+    return *resources;
+}
+
+void DeviceResources::releaseAll() {
+    for (DeviceSource* s : sources) {
+        s->release();
+    }
+    for (DeviceBuffer* b : buffers) {
+        b->release();
+    }
+}
+
+DeviceBuffer::DeviceBuffer(const AudioClip& clip) {
+    alGetError();
+    alGenBuffers(1, &id_);
+    if (alGetError() != AL_NO_ERROR) {
+        id_ = 0;
+    } else {
+        const std::vector<std::int16_t> pcm = toPcm16(clip.samples());
+        alBufferData(id_, AL_FORMAT_MONO16, pcm.data(),
+                     static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip.sampleRate());
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &id_);
+            id_ = 0;
+        }
+    }
+    if (id_ == 0) {
+        refused_ = true;
+        Log::error("audio: the device refused clip \"" + clip.name() + "\", it plays silently");
+        return;
+    }
+    DeviceResources::get().buffers.push_back(this);
+}
+
+DeviceBuffer::~DeviceBuffer() {
+    release();
+}
+
+void DeviceBuffer::release() {
+    if (id_ == 0) {
+        return;
+    }
+    alDeleteBuffers(1, &id_);
+    id_ = 0;
+    forget(DeviceResources::get().buffers, this);
+}
+
+DeviceSource::DeviceSource() {
+    alGetError();
+    alGenSources(1, &id_);
+    if (alGetError() != AL_NO_ERROR) {
+        id_ = 0;
+        refused_ = true;
+        Log::error("audio: no free sound source left, a source plays silently");
+        return;
+    }
+    // Interface sounds and music: heard the same wherever the listener is.
+    alSourcei(id_, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(id_, AL_POSITION, 0, 0, 0);
+    alSourcef(id_, AL_ROLLOFF_FACTOR, 0);
+    DeviceResources::get().sources.push_back(this);
+}
+
+DeviceSource::~DeviceSource() {
+    release();
+}
+
+void DeviceSource::release() {
+    if (id_ == 0) {
+        return;
+    }
+    alSourceStop(id_);
+    alSourcei(id_, AL_BUFFER, 0);
+    alDeleteSources(1, &id_);
+    id_ = 0;
+    buffer_ = 0;
+    forget(DeviceResources::get().sources, this);
+}
+
+void DeviceSource::attach(unsigned buffer) {
+    if (id_ == 0 || buffer == buffer_) {
+        return;
+    }
+    alSourceStop(id_);
+    alSourcei(id_, AL_BUFFER, static_cast<ALint>(buffer));
+    buffer_ = buffer;
+}
+
+void DeviceSource::play(double seconds, bool loop, float gain) {
+    if (id_ == 0 || buffer_ == 0) {
+        return;
+    }
+    alSourceStop(id_);
+    alSourcei(id_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(id_, AL_GAIN, gain);
+    // Set on a stopped source, the offset is where the next play begins.
+    alSourcef(id_, AL_SEC_OFFSET, static_cast<ALfloat>(seconds));
+    alSourcePlay(id_);
+}
+
+void DeviceSource::pause() {
+    if (id_ != 0) {
+        alSourcePause(id_);
+    }
+}
+
+void DeviceSource::stop() {
+    if (id_ != 0) {
+        alSourceStop(id_);
+    }
+}
+
+void DeviceSource::setLoop(bool loop) {
+    if (id_ != 0) {
+        alSourcei(id_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    }
+}
+
+void DeviceSource::setGain(float gain) {
+    if (id_ != 0) {
+        alSourcef(id_, AL_GAIN, gain);
+    }
+}
+
+void DeviceSource::seek(double seconds) {
+    if (id_ != 0 && buffer_ != 0) {
+        alSourcef(id_, AL_SEC_OFFSET, static_cast<ALfloat>(seconds));
+    }
+}
+
+bool DeviceSource::playing() const {
+    if (id_ == 0) {
+        return false;
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(id_, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+double DeviceSource::seconds() const {
+    if (id_ == 0) {
+        return 0;
+    }
+    ALfloat offset = 0;
+    alGetSourcef(id_, AL_SEC_OFFSET, &offset);
+    return offset;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,153 @@
+#include "platform/audio/synth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+
+double fraction(double x) {
+    return x - std::floor(x);
+}
+
+// One period of a sine, looked up with linear interpolation: far cheaper than std::sin per
+// sample, and within 3e-7 of it.
+class SineTable {
+public:
+    SineTable() {
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            values_[i] = std::sin(2 * std::numbers::pi * static_cast<double>(i) / kSize);
+        }
+    }
+    double operator()(double phase) const {
+        const double at = phase * kSize;
+        const auto i = static_cast<std::size_t>(at);
+        return values_[i] + (values_[i + 1] - values_[i]) * (at - static_cast<double>(i));
+    }
+
+private:
+    static constexpr std::size_t kSize = 4096;
+    std::array<double, kSize + 1> values_{};
+};
+
+const SineTable& sine() {
+    static const SineTable table;
+    return table;
+}
+
+// Waveforms of one period over phase [0, 1), starting at 0 and rising like a sine.
+double oscillator(Waveform waveform, double phase) {
+    switch (waveform) {
+        case Waveform::Sine:
+            return sine()(phase);
+        case Waveform::Triangle:
+            return 4 * std::abs(fraction(phase - 0.25) - 0.5) - 1;
+        case Waveform::Square:
+            return fraction(phase) < 0.5 ? 1.0 : -1.0;
+        case Waveform::Noise:
+            break;
+    }
+    return 0;
+}
+
+// xorshift32: small, fast and the same on every machine.
+double noise(std::uint32_t& state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state / 2147483647.5 - 1.0;
+}
+
+}  // namespace
+
+double Envelope::level(double t, double held) const {
+    const auto heldLevel = [this](double at) {
+        if (at < attack) {
+            return at / attack;
+        }
+        if (at < attack + decay) {
+            return 1 - (1 - sustain) * (at - attack) / decay;
+        }
+        return sustain;
+    };
+    if (t < 0) {
+        return 0;
+    }
+    if (t < held) {
+        return heldLevel(t);
+    }
+    if (t >= held + release) {
+        return 0;
+    }
+    return heldLevel(held) * (1 - (t - held) / release);
+}
+
+Synth::Synth(int sampleRate, double seconds, bool wrap)
+    : sampleRate_(std::max(sampleRate, 1)),
+      wrap_(wrap),
+      mix_(static_cast<std::size_t>(std::llround(std::max(seconds, 0.0) * sampleRate_))) {}
+
+void Synth::add(const Tone& tone) {
+    const long long size = static_cast<long long>(mix_.size());
+    if (size == 0 || tone.duration < 0) {
+        return;
+    }
+    const double rate = sampleRate_;
+    const long long first = std::llround(tone.start * rate);
+    const long long count = static_cast<long long>(
+        std::ceil((tone.duration + std::max(tone.envelope.release, 0.0)) * rate));
+    const double endFrequency = tone.frequencyEnd > 0 ? tone.frequencyEnd : tone.frequency;
+    const double smoothing =
+        tone.lowpass > 0 ? 1 - std::exp(-2 * std::numbers::pi * tone.lowpass / rate) : 1.0;
+    std::uint32_t seed = noiseSeed_ != 0 ? noiseSeed_ : 1u;  // xorshift stays at 0 forever
+    if (tone.waveform == Waveform::Noise) {
+        noiseSeed_ = noiseSeed_ * 1664525u + 1013904223u;
+    }
+    const double step = 1 / rate;
+    // The frequency moves linearly until note-off, then holds.
+    const double glide =
+        tone.duration > 0 ? (endFrequency - tone.frequency) / (tone.duration * rate) : 0.0;
+    double frequency = tone.frequency;
+    double phase = 0;
+    double filtered = 0;
+    long long at = wrap_ ? ((first % size) + size) % size : first;
+    for (long long i = 0; i < count; ++i, ++at) {
+        if (at >= size) {
+            if (!wrap_) {
+                break;
+            }
+            at = 0;
+        }
+        const double t = static_cast<double>(i) * step;
+        const double raw =
+            tone.waveform == Waveform::Noise ? noise(seed) : oscillator(tone.waveform, phase);
+        filtered += smoothing * (raw - filtered);
+        if (at >= 0) {
+            mix_[static_cast<std::size_t>(at)] +=
+                tone.gain * tone.envelope.level(t, tone.duration) * filtered;
+        }
+        phase += frequency * step;
+        if (phase >= 1) {
+            phase -= std::floor(phase);
+        }
+        frequency = t < tone.duration ? frequency + glide : endFrequency;
+    }
+}
+
+AudioClipPtr Synth::render(std::string name, float peak) const {
+    double loudest = 0;
+    for (const double s : mix_) {
+        loudest = std::max(loudest, std::abs(s));
+    }
+    const double limit = std::clamp(peak, 0.0f, 1.0f);
+    const double scale = loudest > limit ? limit / loudest : 1.0;
+    std::vector<float> samples(mix_.size());
+    std::transform(mix_.begin(), mix_.end(), samples.begin(),
+                   [scale](double s) { return static_cast<float>(s * scale); });
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate_, std::move(samples));
+}
+
+}  // namespace engine

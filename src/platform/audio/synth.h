@@ -1,0 +1,57 @@
+#pragma once
+// A small deterministic synthesizer: tones of simple waveforms shaped by ADSR envelopes, mixed
+// into a clip. The same recipe always gives the same samples.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+
+namespace engine {
+
+enum class Waveform { Sine, Triangle, Square, Noise };
+
+// Attack to full level, decay to the sustain level, held until note-off, then release to 0.
+// Times in seconds, sustain from 0 to 1.
+struct Envelope {
+    double attack = 0.005;
+    double decay = 0.05;
+    double sustain = 0.7;
+    double release = 0.05;
+
+    // Level t seconds after note-on for a note held `held` seconds.
+    double level(double t, double held) const;
+};
+
+struct Tone {
+    Waveform waveform = Waveform::Sine;
+    double start = 0;         // seconds from the start of the clip
+    double duration = 0.1;    // seconds until note-off; the release follows
+    double frequency = 440;   // Hz at note-on
+    double frequencyEnd = 0;  // Hz reached at note-off in a linear glide; 0 keeps `frequency`
+    double gain = 0.5;
+    Envelope envelope;
+    double lowpass = 0;  // cut-off of a one-pole low-pass filter in Hz; 0 leaves the tone as is
+};
+
+class Synth {
+public:
+    // A mix of `seconds` length. With `wrap`, whatever sounds past the end continues at the
+    // start, so the clip loops without a seam.
+    Synth(int sampleRate, double seconds, bool wrap = false);
+
+    void add(const Tone& tone);
+
+    // The mix as a clip, scaled down so that no sample exceeds `peak` (never scaled up).
+    AudioClipPtr render(std::string name, float peak = 0.9f) const;
+
+private:
+    int sampleRate_;
+    bool wrap_;
+    std::vector<double> mix_;
+    // Advanced per noise tone, so two noise tones differ but a recipe always repeats itself.
+    std::uint32_t noiseSeed_ = 0x9E3779B9u;
+};
+
+}  // namespace engine

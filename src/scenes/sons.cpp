@@ -1,0 +1,250 @@
+#include "scenes/sons.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "platform/audio/synth.h"
+
+using engine::Envelope;
+using engine::Synth;
+using engine::Tone;
+using engine::Waveform;
+
+namespace {
+
+constexpr int kTaxaDeAmostragem = 44100;
+// The music has nothing above a few kHz; half the rate halves the work at start.
+constexpr int kTaxaDaTrilha = 22050;
+
+// Equal temperament, MIDI numbering (69 is A4 at 440 Hz).
+double Frequencia(double nota) {
+    return 440.0 * std::pow(2.0, (nota - 69.0) / 12.0);
+}
+
+engine::AudioClipPtr ClickBotao() {
+    Synth synth(kTaxaDeAmostragem, 0.06);
+    // A quick downward chirp with a breath of noise: soft, short, no ring.
+    synth.add(Tone{.waveform = Waveform::Sine,
+                   .duration = 0.025,
+                   .frequency = 1800,
+                   .frequencyEnd = 700,
+                   .gain = 0.5,
+                   .envelope = {.attack = 0.001, .decay = 0.024, .sustain = 0, .release = 0}});
+    synth.add(Tone{.waveform = Waveform::Noise,
+                   .duration = 0.006,
+                   .gain = 0.15,
+                   .envelope = {.attack = 0.0005, .decay = 0.0055, .sustain = 0, .release = 0},
+                   .lowpass = 4000});
+    return synth.render("clickBotao", 0.6f);
+}
+
+// Two short notes, the second 0.11 s after the first: falling for pause, rising for resume.
+engine::AudioClipPtr BlipDeDuasNotas(std::string nome, int primeira, int segunda) {
+    Synth synth(kTaxaDeAmostragem, 0.3);
+    const Envelope envelope{.attack = 0.003, .decay = 0.04, .sustain = 0.5, .release = 0.09};
+    for (const auto& [inicio, nota] : {std::pair{0.0, primeira}, std::pair{0.11, segunda}}) {
+        synth.add(Tone{.waveform = Waveform::Triangle,
+                       .start = inicio,
+                       .duration = 0.07,
+                       .frequency = Frequencia(nota),
+                       .gain = 0.4,
+                       .envelope = envelope,
+                       .lowpass = 4000});
+        synth.add(Tone{.waveform = Waveform::Sine,
+                       .start = inicio,
+                       .duration = 0.07,
+                       .frequency = Frequencia(nota),
+                       .gain = 0.25,
+                       .envelope = envelope});
+    }
+    return synth.render(std::move(nome), 0.7f);
+}
+
+engine::AudioClipPtr GameOver() {
+    Synth synth(kTaxaDeAmostragem, 1.5);
+    const Envelope envelope{.attack = 0.005, .decay = 0.08, .sustain = 0.6, .release = 0.12};
+    // G5, E5, C5 stepping down, then a long low C that sags to B as if losing its balance.
+    struct Nota {
+        double inicio;
+        double duracao;
+        double nota;
+        double notaFinal;
+        double liberacao;
+    };
+    constexpr std::array<Nota, 4> kNotas{{{0.00, 0.14, 79, 79, 0.12},
+                                          {0.18, 0.14, 76, 76, 0.12},
+                                          {0.36, 0.14, 72, 72, 0.12},
+                                          {0.56, 0.50, 60, 59, 0.40}}};
+    for (const Nota& n : kNotas) {
+        Envelope e = envelope;
+        e.release = n.liberacao;
+        synth.add(Tone{.waveform = Waveform::Triangle,
+                       .start = n.inicio,
+                       .duration = n.duracao,
+                       .frequency = Frequencia(n.nota),
+                       .frequencyEnd = Frequencia(n.notaFinal),
+                       .gain = 0.35,
+                       .envelope = e,
+                       .lowpass = 3000});
+        synth.add(Tone{.waveform = Waveform::Sine,
+                       .start = n.inicio,
+                       .duration = n.duracao,
+                       .frequency = Frequencia(n.nota - 12),
+                       .frequencyEnd = Frequencia(n.notaFinal - 12),
+                       .gain = 0.2,
+                       .envelope = e});
+    }
+    return synth.render("gameover", 0.8f);
+}
+
+// The music: eight bars at 96 beats a minute in C major (C G Am F, Am F C G), 20 s, looping.
+// A soft pad, a round bass, a bell arpeggio with echoes, a simple tune and a wind of noise.
+constexpr double kBatida = 60.0 / 96.0;
+constexpr double kCompasso = 4 * kBatida;
+
+struct Acorde {
+    int raiz;  // MIDI note of the root, third octave
+    bool menor;
+};
+constexpr std::array<Acorde, 8> kAcordes{{{48, false},
+                                          {43, false},
+                                          {45, true},
+                                          {41, false},
+                                          {45, true},
+                                          {41, false},
+                                          {48, false},
+                                          {43, false}}};
+
+std::array<int, 3> NotasDoAcorde(const Acorde& acorde) {
+    const int base = acorde.raiz + 12;
+    return {base, base + (acorde.menor ? 3 : 4), base + 7};
+}
+
+void Pad(Synth& synth, double inicio, const Acorde& acorde) {
+    const Envelope envelope{.attack = 0.6, .decay = 0.4, .sustain = 0.8, .release = 1.0};
+    for (const int nota : NotasDoAcorde(acorde)) {
+        synth.add(Tone{.waveform = Waveform::Triangle,
+                       .start = inicio,
+                       .duration = kCompasso - 0.1,
+                       .frequency = Frequencia(nota),
+                       .gain = 0.05,
+                       .envelope = envelope,
+                       .lowpass = 900});
+        synth.add(Tone{.waveform = Waveform::Sine,
+                       .start = inicio,
+                       .duration = kCompasso - 0.1,
+                       .frequency = Frequencia(nota + 12) * 1.003,  // a slight detune, airy
+                       .gain = 0.02,
+                       .envelope = envelope});
+    }
+}
+
+void Baixo(Synth& synth, double inicio, const Acorde& acorde) {
+    const Envelope envelope{.attack = 0.02, .decay = 0.3, .sustain = 0.5, .release = 0.3};
+    for (const double batida : {0.0, 2.0}) {
+        synth.add(Tone{.waveform = Waveform::Sine,
+                       .start = inicio + batida * kBatida,
+                       .duration = 1.6 * kBatida,
+                       .frequency = Frequencia(acorde.raiz - 12),
+                       .gain = 0.22,
+                       .envelope = envelope});
+        synth.add(Tone{.waveform = Waveform::Triangle,
+                       .start = inicio + batida * kBatida,
+                       .duration = 1.6 * kBatida,
+                       .frequency = Frequencia(acorde.raiz),
+                       .gain = 0.05,
+                       .envelope = envelope,
+                       .lowpass = 600});
+    }
+}
+
+// A tone and its echoes, each `atraso` seconds after the one before and `retorno` times as loud.
+void ComEco(Synth& synth, Tone tom, int repeticoes, double atraso, double retorno) {
+    for (int i = 0; i <= repeticoes; ++i) {
+        synth.add(tom);
+        tom.start += atraso;
+        tom.gain *= retorno;
+    }
+}
+
+void Arpejo(Synth& synth, double inicio, const Acorde& acorde) {
+    const std::array<int, 3> notas = NotasDoAcorde(acorde);
+    const std::array<int, 4> escala{notas[0] + 12, notas[1] + 12, notas[2] + 12, notas[0] + 24};
+    constexpr std::array<int, 8> kPadrao{0, 1, 2, 3, 2, 1, 2, 1};
+    for (std::size_t i = 0; i < kPadrao.size(); ++i) {
+        ComEco(synth,
+               Tone{.waveform = Waveform::Sine,
+                    .start = inicio + static_cast<double>(i) * kBatida / 2,
+                    .duration = 0.5,
+                    .frequency = Frequencia(escala[kPadrao[i]]),
+                    .gain = 0.045,
+                    .envelope = {.attack = 0.004, .decay = 0.5, .sustain = 0, .release = 0}},
+               2, 0.75 * kBatida, 0.4);
+    }
+}
+
+void Melodia(Synth& synth) {
+    struct Nota {
+        double batidas;
+        int nota;
+    };
+    // Four beats a bar, one bar a line.
+    constexpr std::array<Nota, 23> kMelodia{{{2, 76}, {1, 79}, {1, 76}, {2, 74}, {1, 71}, {1, 74},
+                                             {2, 72}, {1, 76}, {1, 72}, {3, 69}, {1, 72}, {1, 76},
+                                             {1, 79}, {2, 81}, {1, 77}, {1, 76}, {2, 72}, {1, 79},
+                                             {1, 76}, {1, 72}, {1, 76}, {3, 74}, {1, 71}}};
+    const Envelope envelope{.attack = 0.04, .decay = 0.2, .sustain = 0.6, .release = 0.35};
+    double batida = 0;
+    for (const Nota& n : kMelodia) {
+        for (const auto& [forma, ganho] :
+             {std::pair{Waveform::Triangle, 0.06}, std::pair{Waveform::Sine, 0.05}}) {
+            ComEco(synth,
+                   Tone{.waveform = forma,
+                        .start = batida * kBatida,
+                        .duration = n.batidas * kBatida * 0.9,
+                        .frequency = Frequencia(n.nota),
+                        .gain = ganho,
+                        .envelope = envelope,
+                        .lowpass = 2500},
+                   1, 1.5 * kBatida, 0.3);
+        }
+        batida += n.batidas;
+    }
+}
+
+void Vento(Synth& synth, double duracao) {
+    for (double inicio = 0; inicio < duracao; inicio += 2 * kCompasso) {
+        synth.add(Tone{.waveform = Waveform::Noise,
+                       .start = inicio,
+                       .duration = kCompasso,
+                       .gain = 0.2,
+                       .envelope = {.attack = 2.0, .decay = 0, .sustain = 1, .release = 2.5},
+                       .lowpass = 500});
+    }
+}
+
+engine::AudioClipPtr TrilhaSonora() {
+    const double duracao = kCompasso * static_cast<double>(kAcordes.size());
+    // Wrapped: the tails of the last bar sound over the first, so the loop has no seam.
+    Synth synth(kTaxaDaTrilha, duracao, true);
+    for (std::size_t i = 0; i < kAcordes.size(); ++i) {
+        const double inicio = static_cast<double>(i) * kCompasso;
+        Pad(synth, inicio, kAcordes[i]);
+        Baixo(synth, inicio, kAcordes[i]);
+        Arpejo(synth, inicio, kAcordes[i]);
+    }
+    Melodia(synth);
+    Vento(synth, duracao);
+    return synth.render("trilhaSonora", 0.8f);
+}
+
+}  // namespace
+
+Sons SintetizarSons() {
+    return Sons{.clickBotao = ClickBotao(),
+                .pausa = BlipDeDuasNotas("pausa", 81, 76),
+                .despausa = BlipDeDuasNotas("despausa", 76, 81),
+                .gameover = GameOver(),
+                .trilhaSonora = TrilhaSonora()};
+}

@@ -1,0 +1,31 @@
+#include "platform/audio/audio_clip.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "platform/core/log.h"
+
+using engine::AudioClip;
+
+TEST(AudioClip, KeepsSamplesWithinRange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const AudioClip clip("c", 4, {0.5f, 2.0f, -3.0f, nan, -1.0f, 1.0f});
+    EXPECT_EQ(clip.samples(), (std::vector<float>{0.5f, 1.0f, -1.0f, 0.0f, -1.0f, 1.0f}));
+    EXPECT_EQ(clip.name(), "c");
+    EXPECT_EQ(clip.frames(), 6u);
+    EXPECT_DOUBLE_EQ(clip.length(), 1.5);
+}
+
+TEST(AudioClip, WithoutASampleRateIsEmpty) {
+    engine::Log::setQuiet(true);
+    engine::Log::clear();
+    for (const int rate : {0, -8000}) {
+        const AudioClip clip("broken", rate, std::vector<float>(100, 0.1f));
+        EXPECT_EQ(clip.frames(), 0u);
+        EXPECT_EQ(clip.length(), 0);
+    }
+    EXPECT_TRUE(
+        engine::Log::contains("audio: clip \"broken\" has no valid sample rate, it stays silent"));
+}

@@ -1,0 +1,60 @@
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "audio_test.h"
+#include "platform/core/log.h"
+
+using engine::AudioDevice;
+
+namespace {
+
+long linesContaining(const std::string& text) {
+    const auto& lines = engine::Log::lines();
+    return std::count_if(lines.begin(), lines.end(), [&](const engine::LogLine& l) {
+        return l.text.find(text) != std::string::npos;
+    });
+}
+
+}  // namespace
+
+TEST_P(AudioDeviceTest, OpenSaysOnceWhetherSoundPlays) {
+    EXPECT_EQ(AudioDevice::available(), hasDevice());
+    EXPECT_EQ(AudioDevice::open(), hasDevice());
+    EXPECT_EQ(linesContaining("audio: playing on"), hasDevice() ? 1 : 0);
+    EXPECT_EQ(linesContaining("audio: no sound device, playing silently"), hasDevice() ? 0 : 1);
+}
+
+TEST_P(AudioDeviceTest, SourcesLiveThroughTheDeviceClosing) {
+    engine::AudioSource& s = source(clip(5), true);
+    s.play();
+    AudioDevice::close();
+    EXPECT_FALSE(AudioDevice::available());
+    EXPECT_FALSE(s.devicePlayback().has_value());
+    runFor(1.0, 0.25);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), 1.0, 1e-9);
+
+    EXPECT_EQ(AudioDevice::open(), hasDevice());
+    s.pause();
+    s.play();
+    expectDeviceAt(s, 1.0);
+}
+
+TEST_P(AudioDeviceTest, SilentDriverKeepsTheUsersChoice) {
+    const char* const before = std::getenv("ALSOFT_DRIVERS");
+    const std::optional<std::string> saved =
+        before ? std::optional<std::string>(before) : std::nullopt;
+    unsetenv("ALSOFT_DRIVERS");
+    AudioDevice::useSilentDriver();
+    EXPECT_STREQ(std::getenv("ALSOFT_DRIVERS"), "null");
+    setenv("ALSOFT_DRIVERS", "pulse", 1);
+    AudioDevice::useSilentDriver();
+    EXPECT_STREQ(std::getenv("ALSOFT_DRIVERS"), "pulse");
+    if (saved) {
+        setenv("ALSOFT_DRIVERS", saved->c_str(), 1);
+    } else {
+        unsetenv("ALSOFT_DRIVERS");
+    }
+}
