@@ -84,7 +84,9 @@ btVector3 inertiaOf(btCompoundShape& shape, btScalar mass) {
 
 // What a Bullet collision object stands for; its user pointer.
 struct Participant {
-    Object* object = nullptr;       // the object reported in trigger contacts
+    // The object reported in trigger contacts: the body's object for a collider on one of its
+    // children (as a joint of an animated figure), so the body's components hear of the contact.
+    Object* object = nullptr;
     const Object* owner = nullptr;  // participants with the same owner never meet
     bool trigger = false;
     bool dynamic = false;
@@ -227,8 +229,8 @@ struct PhysicsWorld::Impl {
     }
 
     // The object whose parts a collider on this object must not meet.
-    const Object* ownerOf(const Object& object) const {
-        for (const Object* o = &object; o; o = o->parent()) {
+    Object* ownerOf(Object& object) const {
+        for (Object* o = &object; o; o = o->parent()) {
             if (bodyOnObject.count(o)) {
                 return o;
             }
@@ -254,8 +256,8 @@ struct PhysicsWorld::Impl {
                 body->wanted.push_back({c->collider, shape});
                 continue;
             }
-            const Participant participant{c->object, ownerOf(*c->object), c->collider->isTrigger(),
-                                          false};
+            Object* owner = ownerOf(*c->object);
+            const Participant participant{owner, owner, c->collider->isTrigger(), false};
             if (c->standalone && (c->shape == shape && c->participant == participant)) {
                 continue;
             }

@@ -181,7 +181,7 @@ TEST_F(TriggerTest, TwoTriggersMeet) {
     EXPECT_EQ(touched(b), std::vector<std::string>{"vulture"});
 }
 
-TEST_F(TriggerTest, ATriggerOnAnAnimatedChildJointMovesWithTheJoint) {
+TEST_F(TriggerTest, ATriggerOnAnAnimatedChildJointMovesWithTheJointAndTellsTheBody) {
     // The body's own capsule and its child's trigger overlap, but parts of one body never meet.
     Object& him = character(0.3f);
     Object& chest = make("chest", {0, 0, 0}, &him);
@@ -196,13 +196,14 @@ TEST_F(TriggerTest, ATriggerOnAnAnimatedChildJointMovesWithTheJoint) {
     steps(5);
     EXPECT_TRUE(touched(chest).empty());
 
-    // Leaning towards the post moves the chest, not the character's body.
+    // Leaning towards the post moves the chest, not the character's body; the contact is the
+    // body's, as the components that react to it sit on the body's object.
     for (int i = 1; i <= 12; ++i) {
         chest.setLocalPosition({0.1f * float(i), 1, 0});
         steps(1);
     }
-    EXPECT_EQ(touched(chest), std::vector<std::string>{"post"});
-    EXPECT_TRUE(touched(him).empty());
+    EXPECT_EQ(touched(him), std::vector<std::string>{"post"});
+    EXPECT_TRUE(touched(chest).empty());
 }
 
 TEST_F(TriggerTest, AnInactiveObjectTakesNoPartUntilItIsActiveAgain) {
