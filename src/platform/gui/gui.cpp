@@ -1,0 +1,340 @@
+#include "platform/gui/gui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/statics.h"
+
+namespace engine {
+
+namespace {
+
+Gui* s_current = nullptr;
+const Skin* s_skin = nullptr;
+Matrix4 s_matrix{1.0f};
+Colour s_colour = kWhite;
+const StaticReset s_reset([] {
+    s_skin = nullptr;
+    s_matrix = Matrix4{1.0f};
+    s_colour = kWhite;
+});
+
+constexpr Rect kNoClip{-1e9f, -1e9f, 2e9f, 2e9f};
+
+Rect intersect(Rect a, Rect b) {
+    const float left = std::max(a.x, b.x);
+    const float top = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width);
+    const float bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+
+Vector2 transform(const Matrix4& m, Vector2 p) {
+    const Vector4 r = m * Vector4(p.x, p.y, 0, 1);
+    return {r.x, r.y};
+}
+
+Vector2 scaleOf(const Matrix4& m) {
+    return {glm::length(Vector3(m[0])), glm::length(Vector3(m[1]))};
+}
+
+}  // namespace
+
+Gui::Gui() : Gui(FontLibrary::defaultChain()) {}
+
+Gui::Gui(const FontLibrary::Chain& fonts) : fonts_(fonts), previous_(s_current) {
+    s_current = this;
+}
+
+Gui::~Gui() {
+    if (s_current == this) {
+        s_current = previous_;
+    }
+}
+
+Gui* Gui::current() {
+    return s_current;
+}
+
+Gui* Gui::inPass() {
+    return s_current && s_current->passOpen_ ? s_current : nullptr;
+}
+
+void Gui::beginPass(const InputEvent* event) {
+    passOpen_ = true;
+    repaint_ = event == nullptr;
+    event_.reset();
+    if (event) {
+        event_ = *event;
+        if (event->type != InputEvent::Type::KeyDown) {
+            pointer_ = event->position;
+        }
+    }
+    s_matrix = Matrix4{1.0f};
+    s_colour = kWhite;
+    groups_.clear();
+    groups_.push_back({{0, 0}, kNoClip});
+    seen_.clear();
+    pressCandidate_.reset();
+    if (repaint_) {
+        drawList_.clear();
+    }
+}
+
+void Gui::endPass() {
+    if (groups_.size() > 1) {
+        if (!reportedGroups_) {
+            reportedGroups_ = true;
+            Log::error("gui: a group was begun and not ended in a GUI pass");
+        }
+        while (groups_.size() > 1) {
+            endGroup();
+        }
+    }
+    if (pressing()) {
+        hot_ = pressCandidate_;
+        grab_ = candidateGrab_;
+    } else if (releasing()) {
+        hot_.reset();
+    }
+    passOpen_ = false;
+}
+
+void Gui::setSkin(const Skin* skin) {
+    s_skin = skin;
+}
+
+const Skin& Gui::skin() {
+    return s_skin ? *s_skin : Skin::builtIn();
+}
+
+void Gui::setMatrix(const Matrix4& matrix) {
+    s_matrix = matrix;
+}
+
+const Matrix4& Gui::matrix() {
+    return s_matrix;
+}
+
+Colour Gui::colour() {
+    return s_colour;
+}
+
+void Gui::setColour(Colour colour) {
+    s_colour = colour;
+}
+
+void Gui::beginGroup(Rect rect) {
+    Gui* gui = inPass();
+    if (!gui) {
+        return;
+    }
+    const Group& parent = gui->groups_.back();
+    const Rect clip = intersect(parent.clip, gui->toScreen(rect));
+    gui->groups_.push_back({parent.offset + Vector2(rect.x, rect.y), clip});
+    if (gui->repaint_) {
+        gui->drawList_.pushClip(clip);
+    }
+}
+
+void Gui::endGroup() {
+    Gui* gui = inPass();
+    if (!gui) {
+        return;
+    }
+    if (gui->groups_.size() <= 1) {
+        if (!gui->reportedGroups_) {
+            gui->reportedGroups_ = true;
+            Log::error("gui: a group was ended that was never begun");
+        }
+        return;
+    }
+    gui->groups_.pop_back();
+    if (gui->repaint_) {
+        gui->drawList_.popClip();
+    }
+}
+
+Rect Gui::toScreen(Rect local) const {
+    const Vector2 offset = groups_.back().offset;
+    const Vector2 a = transform(s_matrix, offset + Vector2(local.x, local.y));
+    const Vector2 b =
+        transform(s_matrix, offset + Vector2(local.x + local.width, local.y + local.height));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+Vector2 Gui::toLocal(Vector2 screen) const {
+    return transform(glm::inverse(s_matrix), screen) - groups_.back().offset;
+}
+
+Gui::ControlKey Gui::keyOf(ControlKind kind, Rect screen) {
+    ControlKey key{kind, screen, 0};
+    for (const ControlKey& other : seen_) {
+        if (other.kind == kind && other.rect == screen) {
+            ++key.occurrence;
+        }
+    }
+    seen_.push_back(key);
+    return key;
+}
+
+bool Gui::pointerOver(Rect local) const {
+    return pointer_ && groups_.back().clip.contains(*pointer_) &&
+           local.contains(toLocal(*pointer_));
+}
+
+bool Gui::pressing() const {
+    return event_ && event_->type == InputEvent::Type::PointerDown;
+}
+
+bool Gui::releasing() const {
+    return event_ && event_->type == InputEvent::Type::PointerUp;
+}
+
+void Gui::offerPress(const ControlKey& key, float grab) {
+    // Later controls are drawn over earlier ones, so the last offer wins.
+    pressCandidate_ = key;
+    candidateGrab_ = grab;
+}
+
+void Gui::label(Rect rect, std::string_view text, std::string_view style) {
+    if (Gui* gui = inPass()) {
+        gui->labelOrBox(rect, text, skin().style(style));
+    }
+}
+
+void Gui::box(Rect rect, std::string_view text, std::string_view style) {
+    if (Gui* gui = inPass()) {
+        gui->labelOrBox(rect, text, style.empty() ? skin().box() : skin().style(style));
+    }
+}
+
+bool Gui::button(Rect rect, std::string_view text, std::string_view style) {
+    Gui* gui = inPass();
+    return gui &&
+           gui->buttonImpl(rect, text, style.empty() ? skin().button() : skin().style(style));
+}
+
+float Gui::horizontalSlider(Rect rect, float value, float min, float max) {
+    Gui* gui = inPass();
+    return gui ? gui->sliderImpl(rect, value, min, max) : value;
+}
+
+void Gui::labelOrBox(Rect rect, std::string_view text, const Style& style) {
+    if (repaint_) {
+        draw(style, rect, text, ControlState::Normal);
+    }
+}
+
+Gui::ControlState Gui::stateOf(const ControlKey& key, bool over) const {
+    if (hot_) {
+        return *hot_ == key && over ? ControlState::Active : ControlState::Normal;
+    }
+    return over ? ControlState::Hover : ControlState::Normal;
+}
+
+bool Gui::buttonImpl(Rect rect, std::string_view text, const Style& style) {
+    const ControlKey key = keyOf(ControlKind::Button, toScreen(rect));
+    const bool over = pointerOver(rect);
+    if (pressing() && over) {
+        offerPress(key, 0);
+    }
+    if (repaint_) {
+        draw(style, rect, text, stateOf(key, over));
+    }
+    return releasing() && over && hot_ == key;
+}
+
+float Gui::sliderImpl(Rect rect, float value, float min, float max) {
+    const Skin& current = skin();
+    const Style& thumbStyle = current.sliderThumb();
+    const float thumbWidth = thumbStyle.fixedWidth > 0 ? thumbStyle.fixedWidth : rect.height;
+    const float thumbHeight = thumbStyle.fixedHeight > 0 ? thumbStyle.fixedHeight : rect.height;
+    const float travel = std::max(0.0f, rect.width - thumbWidth);
+    const float low = std::min(min, max);
+    const float high = std::max(min, max);
+    const auto thumbAt = [&](float v) {
+        const float t = max != min ? std::clamp((v - min) / (max - min), 0.0f, 1.0f) : 0.0f;
+        return Rect{rect.x + t * travel, rect.y + (rect.height - thumbHeight) * 0.5f, thumbWidth,
+                    thumbHeight};
+    };
+    value = std::clamp(value, low, high);
+    Rect thumb = thumbAt(value);
+
+    const ControlKey key = keyOf(ControlKind::Slider, toScreen(rect));
+    const bool overThumb = pointerOver(thumb);
+    const bool over = overThumb || pointerOver(rect);
+    if (pressing() && over) {
+        // Taken by the thumb it keeps its place under the pointer; a press on the track
+        // centres the thumb on the pointer.
+        offerPress(key, overThumb ? toLocal(*pointer_).x - thumb.x : thumbWidth * 0.5f);
+    } else if (hot_ == key && pointer_ && travel > 0) {
+        const float t = std::clamp((toLocal(*pointer_).x - grab_ - rect.x) / travel, 0.0f, 1.0f);
+        value = std::clamp(min + t * (max - min), low, high);
+        thumb = thumbAt(value);
+    }
+    if (repaint_) {
+        const ControlState state = stateOf(key, over);
+        draw(current.slider(), rect, {},
+             state == ControlState::Active ? state : ControlState::Normal);
+        draw(thumbStyle, thumb, {}, state);
+    }
+    return value;
+}
+
+void Gui::draw(const Style& style, Rect local, std::string_view text, ControlState state) {
+    const Rect screen = toScreen(local);
+    const Colour& base = state == ControlState::Active  ? style.active
+                         : state == ControlState::Hover ? style.hover
+                                                        : style.normal;
+    const Colour tint = base * s_colour;
+    if (style.fill.a > 0 && tint.a > 0) {
+        drawList_.addQuad(screen, style.fill * tint);
+    }
+    if (!style.picture.empty() && tint.a > 0) {
+        const Vector2 scale = scaleOf(s_matrix);
+        const Border border{style.border.left * scale.x, style.border.top * scale.y,
+                            style.border.right * scale.x, style.border.bottom * scale.y};
+        drawList_.addPicture(style.picture, screen, tint, style.border, border);
+    }
+    if (!text.empty()) {
+        drawText(style, screen, text);
+    }
+}
+
+void Gui::drawText(const Style& style, Rect screen, std::string_view text) {
+    const Colour colour = style.text * s_colour;
+    if (style.fontSize <= 0 || colour.a <= 0 || !fonts_.hasFaces(style.weight)) {
+        return;
+    }
+    const Vector2 scale = scaleOf(s_matrix);
+    if (scale.y <= 0) {
+        return;
+    }
+    if (style.layer == GlyphStyle::Shadow) {
+        screen.x += style.shadowOffset.x * scale.x;
+        screen.y += style.shadowOffset.y * scale.y;
+    }
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(style.fontSize * scale.y)));
+    const float scaleX = scale.x / scale.y;
+    layout_.layout(fonts_, text,
+                   {screen, style.alignment, style.wordWrap, style.weight, pixelSize, scaleX});
+    FontFace face = -1;
+    for (const LaidGlyph& glyph : layout_.glyphs()) {
+        if (glyph.glyph.face != face) {
+            face = glyph.glyph.face;
+            TextCommand run;
+            run.face = face;
+            run.pixelSize = pixelSize;
+            run.scaleX = scaleX;
+            run.style = style.layer;
+            run.outline = style.outline * scale.y;
+            run.colour = colour;
+            drawList_.beginText(run);
+        }
+        drawList_.addGlyph({glyph.glyph.index, glyph.position});
+    }
+}
+
+}  // namespace engine

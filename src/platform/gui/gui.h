@@ -1,0 +1,119 @@
+#pragma once
+// The immediate-mode GUI. Components draw and ask for clicks inside their GUI pass through the
+// static calls below; the engine opens one pass per input event of the frame and then one
+// repaint pass. Input passes only decide interaction, the repaint pass only draws.
+//
+// Coordinates are those of the current matrix (the layout's virtual units) relative to the open
+// groups; a group also clips what is drawn and what can be pressed. The colour multiplies
+// everything drawn, its alpha included.
+//
+// A press goes to the topmost control under the pointer (the last one drawn), decided when its
+// pass ends. A button reports a click in the pass of the release when the press began on it and
+// the pointer is released over it. A slider follows the pointer from its press until the
+// release; a press on the track away from the thumb moves the thumb there. Labels and boxes
+// take no input: a press on a label drawn over a button goes to the button.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+#include "platform/core/systems.h"
+#include "platform/gui/colour.h"
+#include "platform/gui/draw_list.h"
+#include "platform/gui/font_library.h"
+#include "platform/gui/skin.h"
+#include "platform/gui/text_layout.h"
+
+namespace engine {
+
+class Gui : public GuiSystem {
+public:
+    Gui();
+    explicit Gui(const FontLibrary::Chain& fonts);
+    ~Gui() override;
+    Gui(const Gui&) = delete;
+    Gui& operator=(const Gui&) = delete;
+
+    // The GUI of this process: the last one constructed and still alive, or null.
+    static Gui* current();
+
+    // Each pass starts with the identity matrix, a white colour and no group; the skin stays.
+    void beginPass(const InputEvent* event) override;
+    void endPass() override;
+
+    // What the last repaint pass drew.
+    const DrawList& drawList() const { return drawList_; }
+    FontLibrary& fonts() { return fonts_; }
+
+    // --- The calls of a GUI pass. Outside a pass they draw nothing and report no input.
+    // null: the built-in skin.
+    static void setSkin(const Skin* skin);
+    static const Skin& skin();
+    static void setMatrix(const Matrix4& matrix);
+    static const Matrix4& matrix();
+    static Colour colour();
+    static void setColour(Colour colour);
+
+    static void beginGroup(Rect rect);
+    static void endGroup();
+
+    // Style "" is the skin's default label, box or button.
+    static void label(Rect rect, std::string_view text, std::string_view style = "");
+    static void box(Rect rect, std::string_view text, std::string_view style = "");
+    static bool button(Rect rect, std::string_view text, std::string_view style = "");
+    // The skin's slider and thumb styles; the value stays within [min, max].
+    static float horizontalSlider(Rect rect, float value, float min, float max);
+
+private:
+    enum class ControlKind { Button, Slider };
+    // A control is known by what it is and where it sits on the screen; the occurrence tells
+    // apart two equal controls in one pass.
+    struct ControlKey {
+        ControlKind kind = ControlKind::Button;
+        Rect rect;
+        int occurrence = 0;
+        bool operator==(const ControlKey&) const = default;
+    };
+    struct Group {
+        Vector2 offset{0, 0};  // virtual units
+        Rect clip;             // screen pixels
+    };
+    enum class ControlState { Normal, Hover, Active };
+
+    static Gui* inPass();
+    Rect toScreen(Rect local) const;
+    Vector2 toLocal(Vector2 screen) const;
+    ControlKey keyOf(ControlKind kind, Rect screen);
+    // The pointer of this pass over a local rect, inside the open clip.
+    bool pointerOver(Rect local) const;
+    bool pressing() const;
+    bool releasing() const;
+    void offerPress(const ControlKey& key, float grab);
+    ControlState stateOf(const ControlKey& key, bool over) const;
+    void draw(const Style& style, Rect local, std::string_view text, ControlState state);
+    void drawText(const Style& style, Rect screen, std::string_view text);
+    void labelOrBox(Rect rect, std::string_view text, const Style& style);
+    bool buttonImpl(Rect rect, std::string_view text, const Style& style);
+    float sliderImpl(Rect rect, float value, float min, float max);
+
+    FontLibrary fonts_;
+    DrawList drawList_;
+    TextLayout layout_;
+    Gui* previous_ = nullptr;
+
+    bool passOpen_ = false;
+    bool repaint_ = false;
+    std::optional<InputEvent> event_;
+    std::vector<Group> groups_;
+    std::vector<ControlKey> seen_;
+
+    std::optional<Vector2> pointer_;  // screen pixels, last known
+    std::optional<ControlKey> hot_;   // holds the press until the release
+    float grab_ = 0;                  // where the slider thumb was taken, from its left edge
+    std::optional<ControlKey> pressCandidate_;
+    float candidateGrab_ = 0;
+    bool reportedGroups_ = false;
+};
+
+}  // namespace engine

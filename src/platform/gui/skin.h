@@ -1,0 +1,61 @@
+#pragma once
+// A skin: the named styles the screens draw with, plus the default label, box, button and
+// slider styles. It is data, read from a text file (assets/gui/skin.txt):
+//
+//   # comment
+//   name key=value key=value ...
+//
+// one style a line. like=OTHER starts from a style defined above. Keys: size, font
+// (regular|bold), align (left|centre|right), wrap (yes|no), text, shadow=DX,DY, outline,
+// fill, picture, border=L,T,R,B, normal, hover, active, width, height. Colours are #rrggbb or
+// #rrggbbaa; sizes are virtual units.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/gui/style.h"
+
+namespace engine {
+
+class Skin {
+public:
+    // The built-in defaults only.
+    Skin();
+
+    // Reads a skin file. A malformed line is reported with its line number and skipped; an
+    // unreadable file leaves the built-in defaults.
+    static Skin load(const std::filesystem::path& path);
+    // The same from text; `source` names it in error lines, pictures are looked for in
+    // pictureDir when one is given.
+    static Skin parse(std::string_view text, std::string_view source,
+                      const std::filesystem::path& pictureDir = {});
+
+    static const Skin& builtIn();
+
+    // A style by name; "" is the default label. An unknown name logs once and draws as the
+    // default label.
+    const Style& style(std::string_view name) const;
+    bool has(std::string_view name) const;
+    std::size_t size() const { return styles_.size(); }
+
+    const Style& label() const { return style(kLabel); }
+    const Style& box() const { return style(kBox); }
+    const Style& button() const { return style(kButton); }
+    const Style& slider() const { return style(kSlider); }
+    const Style& sliderThumb() const { return style(kSliderThumb); }
+
+    static constexpr std::string_view kLabel = "label";
+    static constexpr std::string_view kBox = "box";
+    static constexpr std::string_view kButton = "button";
+    static constexpr std::string_view kSlider = "slider";
+    static constexpr std::string_view kSliderThumb = "slider_thumb";
+
+private:
+    std::map<std::string, Style, std::less<>> styles_;
+    mutable std::set<std::string, std::less<>> reportedMissing_;
+};
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#include "platform/gui/text_layout.h"
+
+#include <string_view>
+
+#include "platform/gui/utf8.h"
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+bool isControl(char32_t c) {
+    return (c < 0x20 && c != '\n') || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F) ||
+           c == 0xFEFF;
+}
+
+// A blank where a line may break.
+bool isBreakingSpace(char32_t c) {
+    return c == ' ' || c == 0x3000;
+}
+
+bool isBlank(char32_t c) {
+    return isBreakingSpace(c) || c == 0xA0 || c == 0x2007 || c == 0x2009 || c == 0x202F;
+}
+
+bool isJapanese(char32_t c) {
+    return (c >= 0x3040 && c < 0x3100) || (c >= 0x3400 && c < 0x4DC0) ||
+           (c >= 0x4E00 && c < 0xA000) || (c >= 0xFF01 && c < 0xFF61);
+}
+
+// Japanese punctuation and small kana never begin a line.
+bool mayNotBeginLine(char32_t c) {
+    constexpr std::u32string_view kNoStart =
+        U"、。，．！？）」』ー〜ぁぃぅぇぉっゃゅょァィゥェォッャュョ";
+    return kNoStart.find(c) != std::u32string_view::npos;
+}
+
+}  // namespace
+
+bool TextLayout::breakBefore(size_t i) const {
+    const char32_t previous = items_[i - 1].character;
+    const char32_t current = items_[i].character;
+    if (isBreakingSpace(previous)) {
+        return !isBreakingSpace(current);
+    }
+    return (isJapanese(previous) || isJapanese(current)) && !mayNotBeginLine(current) &&
+           !isBreakingSpace(current);
+}
+
+void TextLayout::finishLine(size_t begin, size_t end) {
+    size_t last = end;
+    while (last > begin && isBlank(items_[last - 1].character)) {
+        --last;
+    }
+    float width = 0;
+    for (size_t i = begin; i < last; ++i) {
+        width += items_[i].advance;
+    }
+    lines_.push_back({begin, end, width});
+}
+
+void TextLayout::layout(FontLibrary& fonts, std::string_view text, const TextBlock& block) {
+    items_.clear();
+    lines_.clear();
+    glyphs_.clear();
+    if (!fonts.hasFaces(block.weight)) {
+        return;
+    }
+    for (size_t at = 0; at < text.size();) {
+        const char32_t c = nextCodepoint(text, at);
+        if (isControl(c)) {
+            continue;
+        }
+        if (c == '\n') {
+            items_.push_back({{}, 0, c});
+            continue;
+        }
+        const GlyphRef glyph = fonts.glyphFor(block.weight, c);
+        items_.push_back({glyph, fonts.advance(glyph, block.pixelSize) * block.scaleX, c});
+    }
+
+    const float maxWidth = block.area.width + 0.01f;
+    size_t lineBegin = 0;
+    size_t cut = kNone;
+    float width = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        if (item.character == '\n') {
+            finishLine(lineBegin, i);
+            lineBegin = i + 1;
+            cut = kNone;
+            width = 0;
+            continue;
+        }
+        if (i > lineBegin && breakBefore(i)) {
+            cut = i;
+        }
+        if (block.wordWrap && i > lineBegin && !isBlank(item.character) &&
+            width + item.advance > maxWidth) {
+            // A word longer than the line breaks where it overflows.
+            const size_t end = cut != kNone ? cut : i;
+            finishLine(lineBegin, end);
+            lineBegin = end;
+            cut = kNone;
+            width = 0;
+            for (size_t k = lineBegin; k < i; ++k) {
+                width += items_[k].advance;
+            }
+        }
+        width += item.advance;
+    }
+    finishLine(lineBegin, items_.size());
+
+    const FontMetrics metrics = fonts.metrics(block.weight, block.pixelSize);
+    const float blockHeight = metrics.lineHeight * static_cast<float>(lines_.size());
+    const float top = block.area.y + (block.area.height - blockHeight) * 0.5f;
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        const Line& line = lines_[l];
+        float x = block.area.x;
+        if (block.alignment == Alignment::Centre) {
+            x += (block.area.width - line.width) * 0.5f;
+        } else if (block.alignment == Alignment::Right) {
+            x += block.area.width - line.width;
+        }
+        const float baseline = top + metrics.ascender + metrics.lineHeight * static_cast<float>(l);
+        for (size_t i = line.begin; i < line.end; ++i) {
+            const Item& item = items_[i];
+            if (!isBlank(item.character) && item.character != '\n') {
+                glyphs_.push_back({item.glyph, {x, baseline}});
+            }
+            x += item.advance;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// Places the characters of a text in a rectangle: explicit '\n' breaks, optional word wrap
+// (at spaces, and between Japanese characters), horizontal alignment, and the block of lines
+// centred vertically. Everything is in screen pixels.
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/gui/font_library.h"
+
+namespace engine {
+
+enum class Alignment { Left, Centre, Right };
+
+struct TextBlock {
+    Rect area;
+    Alignment alignment = Alignment::Centre;
+    bool wordWrap = false;
+    FontWeight weight = FontWeight::Bold;
+    int pixelSize = 16;
+    float scaleX = 1;  // horizontal stretch of the layout transform relative to its vertical one
+};
+
+struct LaidGlyph {
+    GlyphRef glyph;
+    Vector2 position;  // pen on the baseline
+};
+
+class TextLayout {
+public:
+    // Lays out a UTF-8 text; the results stay until the next call. Control characters take no
+    // room and draw nothing; blanks take room and draw nothing.
+    void layout(FontLibrary& fonts, std::string_view text, const TextBlock& block);
+
+    const std::vector<LaidGlyph>& glyphs() const { return glyphs_; }
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    // Width of a laid-out line, without its trailing blanks.
+    float lineWidth(int line) const { return lines_[line].width; }
+
+private:
+    struct Item {
+        GlyphRef glyph;
+        float advance = 0;
+        char32_t character = 0;
+    };
+    struct Line {
+        size_t begin = 0;
+        size_t end = 0;
+        float width = 0;
+    };
+
+    bool breakBefore(size_t i) const;
+    void finishLine(size_t begin, size_t end);
+
+    // Kept between calls so steady frames allocate nothing.
+    std::vector<Item> items_;
+    std::vector<Line> lines_;
+    std::vector<LaidGlyph> glyphs_;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// A steady GUI frame must not touch the heap: the draw list, layout and caches keep their storage.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "gui_fixture.h"
+#include "platform/core/paths.h"
+
+namespace {
+std::atomic<long> s_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    s_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using engine::Gui;
+
+TEST_F(GuiTest, SteadyFrameAllocatesNothing) {
+    const engine::Skin skin = engine::Skin::load(engine::Paths::assets() / "gui/skin.txt");
+    float slider = 0;
+    const auto screen = [&] {
+        Gui::setSkin(&skin);
+        Gui::setMatrix(scaled(1.35f, 1.35f, {0, 96}));
+        Gui::setColour({1, 1, 1, 0.8f});
+        Gui::box({-110, -90, 1500, 900}, "");
+        Gui::beginGroup({346, -10, 588, 950});
+        for (const char* style :
+             {"texto70centro_sombra", "texto70centro_contorno", "texto70centro"}) {
+            Gui::label({0, 20, 588, 120}, "Настройки 設定 Options", style);
+        }
+        Gui::beginGroup({65, 200, 460, 62});
+        Gui::box({0, 0, 460, 62}, "", "bg_amarelo");
+        Gui::label({14, 18, 330, 38}, "Toque na tela para andar, equilibre-se", "texto40centro");
+        slider = Gui::horizontalSlider({376, 18, 62, 23}, slider, 0, 1);
+        Gui::endGroup();
+        Gui::button({0, 490, 58, 62}, "<");
+        Gui::beginGroup({1162, 8, 101, 101});
+        Gui::button({0, 0, 101, 101}, "");
+        Gui::label({32, 29, 36, 40}, "", "botao_pause");
+        Gui::endGroup();
+        Gui::endGroup();
+    };
+    const long cold = s_allocations.load();
+    for (int i = 0; i < 3; ++i) {
+        frame({press(600, 500), drag(640, 500), release(640, 500)}, screen);
+    }
+    EXPECT_GT(s_allocations.load(), cold);  // the first frames fill the caches
+    const long before = s_allocations.load();
+    frame({press(600, 500), drag(640, 500), release(640, 500)}, screen);
+    EXPECT_EQ(s_allocations.load() - before, 0);
+    EXPECT_GT(drawn().commands().size(), 10u);
+}
