@@ -5,10 +5,17 @@
 // Frame of the root: feet rest on its origin, +y is up, he walks towards +z, his left (E,
 // esquerdo) is -x and his right (D, direito) is +x.
 //
-// Upper body, for the vulture-hit trigger: the joint "tronco" (spine and chest) sits 1.05 above
-// the root's origin (on the hips, "quadril"); its segment is 0.5 long, so the top of the chest is
-// at 1.55 and the head ("cabeca") reaches 1.8. The lean clips roll the hips, the spine and the
-// head sideways.
+// Upper body, for the vulture-hit trigger: the joint "tronco" (spine and chest) sits on the hips
+// ("quadril") 1.05 above the root's origin; its segment runs 0.5 up its own +y, so upright the
+// top of the chest is at 1.55 and the head ("cabeca", on top of the chest) reaches 1.80. A
+// collider on "tronco" follows the lean. At the full lean (lean clip weight 5, the balance at
+// its limit of 50) the hips roll 10 degrees and the spine 35 more:
+//   top of the chest: 0.37 to the side of the lean, 1.40 above the feet;
+//   top of the head:  0.56 to the side of the lean, 1.56 above the feet.
+// Half the weight gives about 0.20 and 0.31. The stances shift the hips over the standing foot
+// by 0.07 and walking sways them by 0.02, so upright the chest top stays within 0.07 of the
+// line and at full lean it is 0.30 to 0.44 to the side. With the root at (0, 3.33, 0.177) the
+// chest spans y 4.38 to 4.88 upright (4.73 at its top at full lean) and the head top is at 5.13.
 #include <array>
 #include <string_view>
 

@@ -1,0 +1,172 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/animation/clip_file.h"
+#include "platform/core/log.h"
+#include "support/engine_test.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+void expectNear(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, kEps);
+    EXPECT_NEAR(a.y, b.y, kEps);
+    EXPECT_NEAR(a.z, b.z, kEps);
+}
+
+void expectSameRotation(Quaternion a, Quaternion b) {
+    EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.0f, kEps);
+}
+
+AnimationClip parsed(std::string_view text) {
+    ClipParseResult r = parseClip(text, "test");
+    EXPECT_FALSE(r.error) << r.error->line << ": " << r.error->message;
+    return std::move(*r.clip);
+}
+
+class ClipFileTest : public ::testing::Test, private testing_support::CleanProcess {};
+
+TEST_F(ClipFileTest, ReadsSettingsJointsAndKeys) {
+    const AnimationClip clip = parsed(R"(# a lean
+length 2   # seconds
+wrap once
+blend additive
+fullweight 5
+
+joint tronco
+0    rot 0 0 0
+1.5  rot 0 0 30
+joint braco.E
+0.5  pos 0 1 0
+0.5  quat 2 0 0 0
+)");
+    EXPECT_EQ(clip.name(), "test");
+    EXPECT_FLOAT_EQ(clip.length(), 2);
+    EXPECT_EQ(clip.wrap(), AnimationClip::Wrap::Once);
+    EXPECT_EQ(clip.blend(), AnimationClip::Blend::Additive);
+    EXPECT_FLOAT_EQ(clip.fullWeight(), 5);
+    ASSERT_EQ(clip.tracks().size(), 2u);
+    const JointTrack& tronco = clip.tracks()[0];
+    EXPECT_EQ(tronco.joint, "tronco");
+    ASSERT_EQ(tronco.rotations.size(), 2u);
+    EXPECT_TRUE(tronco.positions.empty());
+    EXPECT_FLOAT_EQ(tronco.rotations[1].time, 1.5f);
+    expectSameRotation(tronco.rotations[1].value, quaternionFromEuler({0, 0, 30}));
+    const JointTrack& braco = clip.tracks()[1];
+    ASSERT_EQ(braco.positions.size(), 1u);
+    expectNear(braco.positions[0].value, {0, 1, 0});
+    expectSameRotation(braco.rotations[0].value, identityRotation());  // normalized
+}
+
+TEST_F(ClipFileTest, DefaultsToALoopingOverrideClip) {
+    const AnimationClip clip = parsed("length 1\njoint a\n0 pos 0 0 0\n");
+    EXPECT_EQ(clip.wrap(), AnimationClip::Wrap::Loop);
+    EXPECT_EQ(clip.blend(), AnimationClip::Blend::Override);
+    EXPECT_FLOAT_EQ(clip.fullWeight(), 1);
+}
+
+TEST_F(ClipFileTest, ErrorsNameTheirLine) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"joint a\n", 1, "'length' must come before"},
+        {"", 0, "missing 'length'"},
+        {"# only a comment\nwrap loop\n", 0, "missing 'length'"},
+        {"length 0\n", 1, "above 0"},
+        {"length -1\n", 1, "above 0"},
+        {"length 1,5\n", 1, "above 0"},
+        {"length 1\nwrap twice\n", 2, "wrap must be"},
+        {"length 1\nblend mixed\n", 2, "blend must be"},
+        {"length 1\n\nlenght 2\n", 3, "unknown keyword 'lenght'"},
+        {"length 1\n0 rot 0 0 0\n", 2, "before the first 'joint'"},
+        {"length 1\njoint a\n0 rott 0 0 0\n", 3, "unknown key kind 'rott'"},
+        {"length 1\njoint a\n0 rot 0 0\n", 3, "takes 3 numbers"},
+        {"length 1\njoint a\n0 quat 1 0 0\n", 3, "takes 4 numbers"},
+        {"length 1\njoint a\n0 pos 0 x 0\n", 3, "'x' is not a number"},
+        {"length 1\njoint a\n0 pos 0 nan 0\n", 3, "not a number"},
+        {"length 1\njoint a\n0\n", 3, "has no value"},
+        {"length 1\njoint a\n1.5 pos 0 0 0\n", 3, "outside the clip's length"},
+        {"length 1\njoint a\n-0.1 pos 0 0 0\n", 3, "outside the clip's length"},
+        {"length 1\njoint a\n0.5 pos 0 0 0\n0.5 pos 1 0 0\n", 4, "must increase"},
+        {"length 1\njoint a\n0.5 pos 0 0 0\n0.2 pos 1 0 0\n", 4, "must increase"},
+        {"length 1\njoint a\n0 quat 0 0 0 0\n", 3, "zero quaternion"},
+        {"length 1\njoint a\n0 pos 0 0 0\njoint a\n", 4, "already has its keys"},
+        {"length 1\njoint a b\n", 2, "one name"},
+        {"length 1\njoint a\nwrap once\n", 3, "before the first joint"},
+        {"length 1\nfullweight 5\n", 2, "additive clips only"},
+        {"length 1\nblend additive\nfullweight 0\n", 3, "above 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ClipParseResult r = parseClip(c.text, "bad");
+        EXPECT_FALSE(r.clip);
+        ASSERT_TRUE(r.error);
+        EXPECT_EQ(r.error->line, c.line);
+        EXPECT_NE(r.error->message.find(c.message), std::string::npos) << r.error->message;
+    }
+}
+
+TEST_F(ClipFileTest, KeysOfRotationAndPositionAreOrderedSeparately) {
+    const AnimationClip clip = parsed("length 1\njoint a\n0.5 pos 0 0 0\n0 rot 0 0 0\n");
+    EXPECT_EQ(clip.tracks()[0].rotations.size(), 1u);
+    EXPECT_EQ(clip.tracks()[0].positions.size(), 1u);
+}
+
+TEST_F(ClipFileTest, LoadingLogsTheFileAndLineAndSkipsTheClip) {
+    const auto dir = std::filesystem::temp_directory_path() / "zembra_clip_file_test";
+    std::filesystem::create_directories(dir);
+    const auto bad = dir / "quebrado.clip";
+    std::ofstream(bad) << "length 1\njoint a\n0 rot 1 2\n";
+    const auto good = dir / "bom.clip";
+    std::ofstream(good) << "length 1\njoint a\n0 rot 1 2 3\n";
+
+    EXPECT_EQ(loadClip(bad), nullptr);
+    EXPECT_TRUE(Log::contains("animation clip " + bad.string() +
+                              ":3: 'rot' takes 3 numbers; clip skipped"));
+    EXPECT_EQ(loadClip(dir / "ausente.clip"), nullptr);
+    EXPECT_TRUE(Log::contains("animation clip " + (dir / "ausente.clip").string() +
+                              ": cannot be read; clip skipped"));
+
+    const auto clip = loadClip(good);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name(), "bom");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ClipFileTest, PositionsInterpolateLinearlyAndRotationsBySlerp) {
+    const AnimationClip clip = parsed(R"(length 2
+wrap once
+joint a
+0.5 pos 0 0 0
+1.5 pos 2 4 0
+0.5 rot 0 0 0
+1.5 rot 0 90 0
+)");
+    const JointTrack& t = clip.tracks()[0];
+    expectNear(*clip.positionAt(t, 1.0f), {1, 2, 0});
+    expectNear(*clip.positionAt(t, 0.0f), {0, 0, 0});  // held before the first key
+    expectNear(*clip.positionAt(t, 2.0f), {2, 4, 0});  // and after the last
+    expectSameRotation(*clip.rotationAt(t, 0.75f), quaternionFromEuler({0, 22.5f, 0}));
+    expectSameRotation(*clip.rotationAt(t, 1.0f), quaternionFromEuler({0, 45, 0}));
+}
+
+TEST_F(ClipFileTest, ALoopRunsFromItsLastKeyBackToItsFirst) {
+    const AnimationClip clip = parsed("length 1\njoint a\n0.25 pos 0 0 0\n0.75 pos 1 0 0\n");
+    const JointTrack& t = clip.tracks()[0];
+    expectNear(*clip.positionAt(t, 0.5f), {0.5f, 0, 0});
+    // From 0.75 (x 1) to 1.25 (x 0): half way at the cycle's end.
+    expectNear(*clip.positionAt(t, 0.875f), {0.75f, 0, 0});
+    expectNear(*clip.positionAt(t, 0.0f), {0.5f, 0, 0});
+    expectNear(*clip.positionAt(t, 0.125f), {0.25f, 0, 0});
+    EXPECT_FALSE(clip.rotationAt(t, 0.5f));
+}
+
+}  // namespace
