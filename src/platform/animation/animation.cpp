@@ -141,25 +141,24 @@ void Animation::sample() {
         pose_[j] = {joints_[j].restRotation, joints_[j].restPosition};
     }
 
-    std::vector<const AnimationState*> active;
+    active_.clear();
     for (const auto& [name, s] : states_) {
         if (s.enabled() && s.clip() && s.weight() > 0) {
-            active.push_back(&s);
+            active_.push_back(&s);
         }
     }
     std::stable_sort(
-        active.begin(), active.end(),
+        active_.begin(), active_.end(),
         [](const AnimationState* a, const AnimationState* b) { return a->layer() < b->layer(); });
-    std::vector<const AnimationState*> overrides;
-    for (auto first = active.begin(); first != active.end();) {
-        const auto last = std::find_if(first, active.end(), [&](const AnimationState* s) {
+    for (auto first = active_.begin(); first != active_.end();) {
+        const auto last = std::find_if(first, active_.end(), [&](const AnimationState* s) {
             return s->layer() != (*first)->layer();
         });
-        overrides.clear();
-        std::copy_if(first, last, std::back_inserter(overrides), [](const AnimationState* s) {
+        overrides_.clear();
+        std::copy_if(first, last, std::back_inserter(overrides_), [](const AnimationState* s) {
             return s->clip()->blend() == AnimationClip::Blend::Override;
         });
-        blendOverrides(overrides);
+        blendOverrides(overrides_);
         for (auto it = first; it != last; ++it) {
             if ((*it)->clip()->blend() == AnimationClip::Blend::Additive) {
                 applyAdditive(**it);

@@ -71,6 +71,8 @@ private:
     std::map<std::string, AnimationState, std::less<>> states_;
     std::vector<Joint> joints_;
     // Scratch space of sample(), kept to spare allocations every frame.
+    std::vector<const AnimationState*> active_;
+    std::vector<const AnimationState*> overrides_;
     std::vector<Pose> pose_;
     std::vector<Vector4> rotationSum_;
     std::vector<Vector3> positionSum_;
