@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 #include FT_STROKER_H
 
 #include <algorithm>
@@ -70,7 +71,8 @@ struct FontLibrary::Impl {
         std::string name;
         std::string path;
         int index = 0;
-        int size = 0;  // pixel size currently set on the FT_Face
+        bool embolden = false;  // a regular face standing in for bold
+        int size = 0;           // pixel size currently set on the FT_Face
     };
 
     FT_Library ft = nullptr;
@@ -105,7 +107,7 @@ struct FontLibrary::Impl {
     }
 
     // Finds the pattern's font with fontconfig and opens it, reusing a face already open.
-    std::optional<FontFace> open(FcConfig* config, const std::string& pattern) {
+    std::optional<FontFace> open(FcConfig* config, const std::string& pattern, bool bold) {
         FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
         if (!wanted) {
             Log::error("font: cannot understand the font name '" + pattern + "'");
@@ -134,6 +136,9 @@ struct FontLibrary::Impl {
         }
         FcChar8* file = nullptr;
         int index = 0;
+        int weight = FC_WEIGHT_REGULAR;
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        const bool embolden = bold && weight < FC_WEIGHT_DEMIBOLD;
         const bool hasFile = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         const std::string path = hasFile ? reinterpret_cast<const char*>(file) : "";
@@ -143,7 +148,7 @@ struct FontLibrary::Impl {
             return std::nullopt;
         }
         for (size_t i = 0; i < faces.size(); ++i) {
-            if (faces[i].path == path && faces[i].index == index) {
+            if (faces[i].path == path && faces[i].index == index && faces[i].embolden == embolden) {
                 return static_cast<FontFace>(i);
             }
         }
@@ -156,7 +161,10 @@ struct FontLibrary::Impl {
         if (face->style_name) {
             name += std::string(" ") + face->style_name;
         }
-        faces.push_back({face, std::move(name), path, index, 0});
+        if (embolden) {
+            name += " (emboldened)";
+        }
+        faces.push_back({face, std::move(name), path, index, embolden, 0});
         return static_cast<FontFace>(faces.size() - 1);
     }
 };
@@ -182,7 +190,7 @@ FontLibrary::FontLibrary(const Chain& chain) : impl_(std::make_unique<Impl>()) {
     const std::array<const std::vector<std::string>*, 2> patterns{&chain.regular, &chain.bold};
     for (size_t w = 0; w < patterns.size(); ++w) {
         for (const std::string& pattern : *patterns[w]) {
-            if (const auto face = impl_->open(config, pattern)) {
+            if (const auto face = impl_->open(config, pattern, w == 1)) {
                 impl_->chains[w].push_back(*face);
             }
         }
@@ -279,6 +287,9 @@ GlyphBitmap FontLibrary::rasterize(FontFace face, std::uint32_t glyphIndex, int 
     const FT_Face ftFace = impl_->sized(face, pixelSize);
     if (FT_Load_Glyph(ftFace, glyphIndex, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) {
         return out;
+    }
+    if (impl_->faces[face].embolden && ftFace->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_Outline_Embolden(&ftFace->glyph->outline, pixelSize * 64 / 20);
     }
     FT_Glyph glyph = nullptr;
     if (FT_Get_Glyph(ftFace->glyph, &glyph) != 0) {

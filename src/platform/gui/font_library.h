@@ -1,7 +1,8 @@
 #pragma once
 // Fonts found through fontconfig and read with FreeType: two chains of faces (regular and bold),
 // each tried in order for every character, so one text can mix Latin, Cyrillic and Japanese.
-// Metrics and advances work without any display; rasterization serves the renderer.
+// Metrics and advances work without any display; rasterization serves the renderer. A bold
+// chain's face that has no bold style (IPAGothic) is emboldened when rasterized.
 #include <cstdint>
 #include <memory>
 #include <string>

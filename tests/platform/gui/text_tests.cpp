@@ -223,6 +223,15 @@ TEST(Rasterize, OutlineGrowsTheGlyphOnEverySide) {
     EXPECT_NEAR(outlined.top, plain.top + 3, 1);
 }
 
+TEST(Rasterize, JapaneseIsEmboldenedForBoldText) {
+    const auto coverage = [](FontWeight weight) {
+        const auto glyph = fonts().glyphFor(weight, U'ゲ');
+        const auto bitmap = fonts().rasterize(glyph.face, glyph.index, 40, 0);
+        return std::accumulate(bitmap.pixels.begin(), bitmap.pixels.end(), 0);
+    };
+    EXPECT_GT(coverage(FontWeight::Bold), coverage(FontWeight::Regular) * 1.15);
+}
+
 TEST(Utf8, MalformedBytesReadAsReplacementCharacters) {
     struct Case {
         std::string bytes;
