@@ -1,0 +1,183 @@
+#include <filesystem>
+#include <thread>
+
+#include <unistd.h>
+
+#include "platform/core/input.h"
+#include "platform/core/settings.h"
+#include "platform/services/social_service.h"
+#include "support/engine_test.h"
+
+using namespace engine;
+using namespace std::chrono;
+
+namespace {
+
+system_clock::time_point day(int n) {
+    return system_clock::time_point(hours(24 * n));
+}
+
+class SocialTest : public EngineTest {
+protected:
+    LocalSocial& local = localSocial();
+    std::vector<bool> results;
+
+    std::function<void(bool)> record() {
+        return [this](bool ok) { results.push_back(ok); };
+    }
+};
+
+TEST_F(SocialTest, SignedInUnlessTheSettingOrTheCommandLineSignsOut) {
+    EXPECT_TRUE(social().isSignedIn());
+    settings().setInt("social_signed_out", 1);
+    EXPECT_FALSE(social().isSignedIn());
+    settings().setInt("social_signed_out", 0);
+    EXPECT_TRUE(social().isSignedIn());
+    local.setSignedOutOverride(true);
+    EXPECT_FALSE(social().isSignedIn());
+}
+
+TEST_F(SocialTest, CompletionRunsOnTheMainThreadAtTheNextFrame) {
+    const auto mainThread = std::this_thread::get_id();
+    std::thread::id ranOn;
+    local.reportScore(1234, "board", [&](bool ok) {
+        ranOn = std::this_thread::get_id();
+        results.push_back(ok);
+    });
+    EXPECT_TRUE(results.empty()) << "the handler must not run inside the report";
+    frame();
+    ASSERT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(ranOn, mainThread);
+    frame();
+    EXPECT_EQ(results.size(), 1u) << "once only";
+}
+
+TEST_F(SocialTest, SignedOutReportsFailAndStoreNothing) {
+    local.setSignedOutOverride(true);
+    local.reportScore(50, "board", record());
+    local.reportAchievement("medal", 100, record());
+    frame();
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    local.setSignedOutOverride(false);
+    EXPECT_TRUE(local.bestRuns("board").empty());
+    EXPECT_TRUE(local.achievements().empty());
+}
+
+TEST_F(SocialTest, BestRunsAreTheTopTenOfTheirLeaderboardHighestFirst) {
+    for (int i = 0; i < 12; ++i) {
+        local.setClock([i] { return day(i); });
+        local.reportScore(100 + (i * 7) % 12, "board", nullptr);
+    }
+    local.reportScore(5000, "other board", nullptr);
+    const std::vector<ScoreEntry> runs = local.bestRuns("board");
+    ASSERT_EQ(runs.size(), 10u);
+    for (size_t i = 1; i < runs.size(); ++i) {
+        EXPECT_GE(runs[i - 1].score, runs[i].score);
+    }
+    EXPECT_EQ(runs.front().score, 111);
+    EXPECT_EQ(runs.back().score, 102);
+    EXPECT_EQ(runs.front().date, day(5));  // 100 + 35 % 12
+    EXPECT_EQ(local.bestRuns("").front().score, 5000) << "no id: every leaderboard";
+}
+
+TEST_F(SocialTest, ProgressOfAHundredUnlocksAndTheFirstUnlockKeepsItsDate) {
+    local.setAchievementCatalogue({{"a", "Alpha", ""}, {"b", "Beta", ""}, {"c", "Gamma", ""}});
+    local.setClock([] { return day(1); });
+    local.reportAchievement("b", 100, nullptr);
+    local.reportAchievement("c", 40, nullptr);
+    local.setClock([] { return day(2); });
+    local.reportAchievement("b", 100, nullptr);
+    local.reportAchievement("c", 10, nullptr);
+
+    const std::vector<AchievementState> list = local.achievements();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].info.name, "Alpha");
+    EXPECT_FALSE(list[0].unlocked);
+    EXPECT_EQ(list[1].unlocked, day(1));
+    EXPECT_FALSE(list[2].unlocked);
+    EXPECT_DOUBLE_EQ(list[2].progress, 40) << "progress never goes back";
+}
+
+TEST_F(SocialTest, AnUnlockTheCatalogueDoesNotNameIsStillListed) {
+    local.setAchievementCatalogue({{"a", "Alpha", ""}});
+    local.reportAchievement("stray", 100, nullptr);
+    const std::vector<AchievementState> list = local.achievements();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].info.id, "stray");
+    EXPECT_TRUE(list[1].unlocked);
+}
+
+TEST_F(SocialTest, ScoresAndUnlocksSurviveAReopenOfTheDatabase) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("zembra-social-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(file);
+    ASSERT_TRUE(settings().open(file));
+    local.setClock([] { return day(3); });
+    local.reportScore(1234, "board", nullptr);
+    local.reportAchievement("medal", 100, nullptr);
+    settings().close();
+
+    ASSERT_TRUE(settings().open(file));
+    const std::vector<ScoreEntry> runs = local.bestRuns("board");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].score, 1234);
+    EXPECT_EQ(runs[0].date, day(3));
+    const std::vector<AchievementState> list = local.achievements();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].unlocked, day(3));
+
+    settings().openInMemory();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(file.string() + suffix);
+    }
+}
+
+TEST_F(SocialTest, TextsAreStoredAsTheyAreWhateverTheyHold) {
+    const std::string id = "x'); DROP TABLE social_scores; --";
+    local.reportScore(7, id, nullptr);
+    local.reportScore(8, "board", nullptr);
+    ASSERT_EQ(local.bestRuns(id).size(), 1u);
+    EXPECT_EQ(local.bestRuns(id)[0].score, 7);
+    EXPECT_EQ(local.bestRuns("board").size(), 1u);
+}
+
+// --- The views
+
+FrameInput pointer(InputEvent::Type type) {
+    FrameInput in;
+    in.events.push_back({type, {640, 360}, Key::Unknown});
+    return in;
+}
+
+TEST_F(SocialTest, AViewOpensOverTheGameAndTheBackKeyClosesItAtTheEndOfTheFrame) {
+    local.reportScore(99, "board", nullptr);
+    local.showLeaderboard();
+    EXPECT_EQ(social().openView(), SocialView::Leaderboard);
+    local.showAchievements();
+    EXPECT_EQ(social().openView(), SocialView::Leaderboard) << "one view at a time";
+    frame();
+    EXPECT_TRUE(social().isViewOpen());
+    frame(key(Key::Escape));
+    EXPECT_FALSE(social().isViewOpen());
+    EXPECT_EQ(engine.find("SocialView"), nullptr);
+}
+
+TEST_F(SocialTest, AClickClosesTheViewAndItSurvivesASceneLoad) {
+    Engine::registerScene("social-test-scene", [](Engine&) {});
+    local.showAchievements();
+    engine.loadScene("social-test-scene");
+    frame();
+    EXPECT_EQ(social().openView(), SocialView::Achievements);
+    frame(pointer(InputEvent::Type::PointerDown));
+    EXPECT_TRUE(social().isViewOpen()) << "a press alone does not close";
+    frame(pointer(InputEvent::Type::PointerUp));
+    EXPECT_FALSE(social().isViewOpen());
+}
+
+TEST_F(SocialTest, AReleaseWithoutAPressOnTheViewDoesNotCloseIt) {
+    local.showAchievements();
+    frame(pointer(InputEvent::Type::PointerUp));
+    EXPECT_TRUE(social().isViewOpen());
+}
+
+}  // namespace
