@@ -50,10 +50,14 @@ void AnimacoesJogador::Parar() {
 
 void AnimacoesJogador::Inclinar() {
     const float n = playerStatus->equilibrio / 50.0f;
+    // The lean on the other side fades out as well: left at its last weight it would cancel the
+    // lean of this side once the balance has crossed zero.
     if (n < 0) {
         animacao->blend("equilibrando_corpo_a_esquerda", std::fabs(n) * 5);
+        animacao->blend("equilibrando_corpo_a_direita", 0);
     } else if (n > 0) {
         animacao->blend("equilibrando_corpo_a_direita", std::fabs(n) * 5);
+        animacao->blend("equilibrando_corpo_a_esquerda", 0);
     }
 }
 
