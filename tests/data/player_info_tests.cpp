@@ -137,7 +137,7 @@ TEST_F(PlayerInfoTest, SavedTextAndRestartRoundTrip) {
     }
 }
 
-TEST_F(PlayerInfoTest, ThePartsExampleRecord) {
+TEST_F(PlayerInfoTest, RecordAfterAFirstRunOf123_46) {
     PlayerInfo* p = PlayerInfo::GetInstance();
     p->SetMaiorDistancia(123.46f, false);
     p->SetTutorial(0);
