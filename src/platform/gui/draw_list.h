@@ -28,7 +28,7 @@ struct Border {
 
 struct QuadCommand {
     Rect rect;
-    Colour colour;
+    Colour colour = kWhite;
 };
 
 enum class GlyphStyle { Plain, Outline, Shadow };
@@ -48,7 +48,7 @@ struct TextCommand {
     float scaleX = 1;
     GlyphStyle style = GlyphStyle::Plain;
     float outline = 0;  // thickness in pixels, for GlyphStyle::Outline
-    Colour colour;
+    Colour colour = kWhite;
     std::uint32_t firstGlyph = 0;
     std::uint32_t glyphCount = 0;
 };
@@ -57,7 +57,7 @@ struct TextCommand {
 struct PictureCommand {
     std::uint32_t picture = 0;  // DrawList::pictureName(picture)
     Rect rect;
-    Colour colour;
+    Colour colour = kWhite;
     Border source;  // 9-slice edges in the SVG's own units
     Border border;  // the same edges on the screen, in pixels
 };

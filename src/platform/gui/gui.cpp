@@ -259,7 +259,7 @@ float Gui::sliderImpl(Rect rect, float value, float min, float max) {
         return Rect{rect.x + t * travel, rect.y + (rect.height - thumbHeight) * 0.5f, thumbWidth,
                     thumbHeight};
     };
-    value = std::clamp(value, low, high);
+    value = std::isfinite(value) ? std::clamp(value, low, high) : low;
     Rect thumb = thumbAt(value);
 
     const ControlKey key = keyOf(ControlKind::Slider, toScreen(rect));
@@ -316,7 +316,9 @@ void Gui::drawText(const Style& style, Rect screen, std::string_view text) {
         screen.x += style.shadowOffset.x * scale.x;
         screen.y += style.shadowOffset.y * scale.y;
     }
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(style.fontSize * scale.y)));
+    // Past a few thousand pixels a glyph outgrows any screen and FreeType's size limits.
+    const int pixelSize =
+        static_cast<int>(std::clamp(std::lround(style.fontSize * scale.y), 1L, 4096L));
     const float scaleX = scale.x / scale.y;
     layout_.layout(fonts_, text,
                    {screen, style.alignment, style.wordWrap, style.weight, pixelSize, scaleX});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "gui_fixture.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
@@ -256,6 +258,16 @@ TEST_F(SliderTest, DrawsTheThumbAtTheValue) {
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(quads[0].rect, track);
     EXPECT_EQ(quads[1].rect, (Rect{190, 100, 20, 20}));
+}
+
+TEST_F(SliderTest, ValuesOutsideTheRangeAreBroughtInside) {
+    const std::vector<std::pair<float, float>> cases = {
+        {-1, 0}, {2, 1}, {0.25f, 0.25f}, {std::nanf(""), 0}};
+    for (const auto& [given, kept] : cases) {
+        value = given;
+        sliderFrame({});
+        EXPECT_FLOAT_EQ(value, kept) << given;
+    }
 }
 
 TEST_F(GuiTest, ColourMultipliesWhatIsDrawn) {
