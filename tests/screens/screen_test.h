@@ -87,7 +87,7 @@ protected:
         Utilidades::SetGUISkin(skin);
     }
 
-    void Tela(int largura, int altura) {
+    void TamanhoDaTela(int largura, int altura) {
         engine.setScreenSize(largura, altura);
         GUIRects::Recriar();
     }

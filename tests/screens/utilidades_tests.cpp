@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(UtilidadesTest, IconIsDrawnInsideTheButtonRelativeToItsCorner) {
-    Tela(1280, 720);
+    TamanhoDaTela(1280, 720);
     engine.createObject("tela").addComponent<BotaoDeTeste>();
     frames(2);
     EXPECT_TRUE(MesmoRetangulo(OndeFoi("button").at(0), {1162, 8, 101, 101}));
@@ -70,7 +70,7 @@ TEST_F(UtilidadesTest, IconIsDrawnInsideTheButtonRelativeToItsCorner) {
 }
 
 TEST_F(UtilidadesTest, TextIsAStackOfStylesInOneRectangle) {
-    Tela(1280, 720);
+    TamanhoDaTela(1280, 720);
     engine.createObject("tela").addComponent<BotaoDeTeste>();
     frames(2);
     const auto nomes = EstilosDesenhados();
@@ -85,7 +85,7 @@ TEST_F(UtilidadesTest, TextIsAStackOfStylesInOneRectangle) {
 
 TEST_F(UtilidadesTest, AClickOnTheIconCountsForTheButton) {
     for (const auto& [largura, altura] : {std::pair{1280, 720}, std::pair{1080, 1920}}) {
-        Tela(largura, altura);
+        TamanhoDaTela(largura, altura);
         BotaoDeTeste& tela = engine.createObject("tela").addComponent<BotaoDeTeste>();
         frame();
         Clicar({1194, 37, 36, 40});

@@ -1,0 +1,186 @@
+#include "screens/HUD.h"
+
+#include <cmath>
+
+#include "data/PlayerInfo.h"
+#include "game/GameManager.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/object.h"
+#include "platform/core/time.h"
+#include "platform/gui/gui.h"
+#include "screens/GUIRects.h"
+#include "screens/Utilidades.h"
+#include "text/Textos.h"
+
+void HUD::onStart() {
+    guiSkin = Utilidades::GetGUISkin();
+    guiRects = &GUIRects::GetInstance();
+    corpo = object().getComponent<engine::RigidBody>();
+    PlayerInfo& registro = *PlayerInfo::GetInstance();
+    recorde = registro.GetDistancia();
+    if (registro.GetTutorial() == 1) {
+        registro.SetTutorial(0);
+        startTask(PiscarTutorial());
+    }
+}
+
+bool HUD::Caiu() const {
+    return !playerStatus || playerStatus->Caiu();
+}
+
+void HUD::onFrame() {
+    if (Caiu()) {
+        setEnabled(false);
+        return;
+    }
+    if (engine::Input::keyDown(engine::Key::Escape)) {
+        PauseToggle();
+    }
+    if (mostrarTutorial && tutAndar && corpo && static_cast<double>(corpo->velocity().z) > 0.2) {
+        startTask(DelayTutorialEquilibrar());
+    }
+}
+
+void HUD::PauseToggle() {
+    const GameManager* gm = GameManager::GetInstance();
+    if ((gm && gm->FoiFimDeJogo()) || saindo) {
+        return;
+    }
+    pausado = !pausado;
+    if (pausado) {
+        Utilidades::PausarTrilhaSonora();
+        Utilidades::SomDePausa();
+        engine::Time::setTimeScale(0);
+    } else {
+        engine::Time::setTimeScale(1);
+        Utilidades::RetomarTrilhaSonora();
+        Utilidades::SomDeDespausa();
+    }
+}
+
+void HUD::AudioToggle() {
+    PlayerInfo& registro = *PlayerInfo::GetInstance();
+    if (engine::AudioListener::volume() != 0) {
+        engine::AudioListener::setPaused(true);
+        engine::AudioListener::setVolume(0);
+        registro.SetAudio(0);
+    } else {
+        engine::AudioListener::setPaused(false);
+        engine::AudioListener::setVolume(1);
+        registro.SetAudio(1);
+    }
+}
+
+void HUD::onAppPause(bool paused) {
+    if (enabled() && paused && !pausado) {
+        PauseToggle();
+    }
+}
+
+void HUD::onGui() {
+    engine::Gui::setSkin(guiSkin.get());
+    engine::Gui::setMatrix(guiRects->matrix);
+    const engine::Colour cor = engine::Gui::colour();
+    if (Caiu()) {
+        return;
+    }
+    if (pausado) {
+        MenuDePausa();
+    } else {
+        Jogando(cor);
+    }
+    Utilidades::Texto(guiRects->lbDistanciaHUD,
+                      Utilidades::FormatarDistancia(playerStatus->GetDistanciaPercorrida()),
+                      {"texto100centro_sombra", "texto100centro_contorno", "texto100centro"});
+    if (saindo) {
+        engine::Gui::setColour({cor.r, cor.g, cor.b, alfaFade});
+        engine::Gui::box(guiRects->peliculaPreta, "", "tela_preta");
+    }
+    engine::Gui::setColour(cor);
+}
+
+// The replay and menu buttons act once: a second press during the fade would start a second
+// fade and reload.
+void HUD::MenuDePausa() {
+    const GUIRects& r = *guiRects;
+    engine::Gui::box(r.peliculaPreta, "", "");
+    if (recorde > 0) {
+        engine::Gui::label(r.trofeuMenuPausa, "", "icone_trofeu");
+        Utilidades::Texto(r.recordeMenuPausa, Utilidades::FormatarDistancia(recorde),
+                          {"texto40centro_sombra", "texto40centro"});
+    }
+    if (Utilidades::GetBotaoComIcone(r.btPauseToggle, Icones::play)) {
+        PauseToggle();
+    }
+    if (Utilidades::GetBotaoComIcone(r.btReplayMenuPausa, Icones::replay) && !saindo) {
+        GameManager::replay = true;
+        startTask(VoltarAoMenu());
+        Utilidades::SomDeClickNoBotao();
+    }
+    if (Utilidades::GetBotaoComIcone(r.btHomeMenuPausa, Icones::home) && !saindo) {
+        startTask(VoltarAoMenu());
+        Utilidades::SomDeClickNoBotao();
+    }
+    const bool somLigado = engine::AudioListener::volume() != 0;
+    if (Utilidades::GetBotaoComIcone(r.btAudioToggle,
+                                     somLigado ? Icones::audioOn : Icones::audioOff)) {
+        Utilidades::SomDeClickNoBotao();
+        AudioToggle();
+    }
+    Utilidades::Texto(r.lbJogoEmPausa, Textos::GetTexto(TextosEnum::Jogo_em_pausa),
+                      {"texto60centro_sombra", "texto60centro"});
+}
+
+void HUD::Jogando(const engine::Colour& cor) {
+    const GUIRects& r = *guiRects;
+    if (Utilidades::GetBotaoComIcone(r.btPauseToggle, Icones::pause)) {
+        PauseToggle();
+    }
+    if (!mostrarTutorial) {
+        return;
+    }
+    if (tutAndar) {
+        Utilidades::Texto(r.lbTutAndar, Textos::GetTexto(TextosEnum::TUT_Andar),
+                          {"texto40centro_sombra", "texto40centro"});
+        engine::Gui::setColour({cor.r, cor.g, cor.b, alfaTutorial});
+        engine::Gui::label(r.lbTutAndarImg, "", "dedo_touch");
+        engine::Gui::setColour({cor.r, cor.g, cor.b, 1});
+    } else if (tutEquilibrar) {
+        Utilidades::Texto(r.lbTutGirar, Textos::GetTexto(TextosEnum::TUT_Equilibrar),
+                          {"texto40centro_sombra", "texto40centro"});
+        engine::Gui::label(r.lbTutGirarImg, "", "device");
+    }
+}
+
+engine::Task HUD::PiscarTutorial() {
+    co_await engine::seconds(1);
+    mostrarTutorial = true;
+    tutAndar = true;
+    while (mostrarTutorial) {
+        const double t = engine::Time::timePrecise();
+        const double r = t - 2 * std::floor(t / 2);
+        alfaTutorial = static_cast<float>(1 - std::abs(r - 1));
+        co_await engine::nextFrame();
+    }
+}
+
+engine::Task HUD::DelayTutorialEquilibrar() {
+    tutAndar = false;
+    co_await engine::seconds(1);
+    tutEquilibrar = true;
+    co_await engine::seconds(3);
+    mostrarTutorial = false;
+}
+
+engine::Task HUD::VoltarAoMenu() {
+    saindo = true;
+    engine::Time::setTimeScale(1);
+    while (alfaFade < 1) {
+        alfaFade += 2 * engine::Time::deltaTime();
+        co_await engine::nextFrame();
+    }
+    engine::Engine& motor = engine::Engine::current();
+    motor.loadScene(motor.sceneName());
+}

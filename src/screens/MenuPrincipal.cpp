@@ -1,0 +1,193 @@
+#include "screens/MenuPrincipal.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/GameInfo.h"
+#include "data/PlayerInfo.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/settings.h"
+#include "platform/core/time.h"
+#include "platform/gui/gui.h"
+#include "platform/services/social_service.h"
+#include "platform/services/url_opener.h"
+#include "screens/GUIRects.h"
+#include "screens/Utilidades.h"
+#include "social/SocialHelper.h"
+#include "text/IdiomaHelper.h"
+#include "text/Textos.h"
+#include "zembra/config.h"
+
+namespace {
+
+bool FadeEmAndamento() {
+    const GameManager* atual = GameManager::GetInstance();
+    return atual && atual->IsFading();
+}
+
+bool Conectando() {
+    return SocialHelper::Conectando() || SocialHelper::Sincronizando();
+}
+
+}  // namespace
+
+void MenuPrincipal::onCreate() {
+    if (engine::settings().getInt("av", 0) == 1) {
+        PlayerInfo::avaliouJogo = true;
+    }
+    Utilidades::SetGUISkin(guiSkin);
+    guiRects = &GUIRects::GetInstance();
+    IdiomaHelper::AtualizarIdioma();
+}
+
+void MenuPrincipal::onStart() {
+    alfa = 1;
+    if (GameManager* atual = GameManager::GetInstance()) {
+        atual->BeginFadeOut();
+    }
+    if (GameManager::replay) {
+        ColocarPersonagem(posPersFinal);
+        startTask(IniciarPartida());
+    } else {
+        ColocarPersonagem(kPosicaoOciosa);
+    }
+}
+
+void MenuPrincipal::ColocarPersonagem(engine::Vector3 posicao) {
+    if (personagem) {
+        personagem->setPosition(posicao);
+    }
+}
+
+bool MenuPrincipal::OpcoesAbertas() const {
+    return menuOpcoes && menuOpcoes->enabled();
+}
+
+// While a view of the social service is drawn over the menu, the back key belongs to it: it
+// closes the view, it does not quit the game as well.
+void MenuPrincipal::onFrame() {
+    if (Conectando()) {
+        return;
+    }
+    if (!engine::Input::keyDown(engine::Key::Escape) || iniciando ||
+        engine::social().isViewOpen()) {
+        return;
+    }
+    if (OpcoesAbertas()) {
+        Utilidades::SomDeClickNoBotao();
+        menuOpcoes->setEnabled(false);
+    } else {
+        engine::Engine::current().quit();
+    }
+}
+
+void MenuPrincipal::onGui() {
+    if (FadeEmAndamento()) {
+        return;
+    }
+    engine::Gui::setSkin(guiSkin.get());
+    engine::Gui::setMatrix(guiRects->matrix);
+    Utilidades::SetAlfaDaCor(alfa);
+    if (Conectando()) {
+        Utilidades::Texto(guiRects->lbConectando,
+                          std::string(Textos::GetTexto(TextosEnum::Conectando)) + "...",
+                          {"texto60centro_sombra", "texto60centro"});
+        return;
+    }
+    if (OpcoesAbertas()) {
+        return;
+    }
+    Botoes();
+}
+
+void MenuPrincipal::Botoes() {
+    const GUIRects& r = *guiRects;
+    engine::Gui::label(r.logo, "", "logo");
+    if (!PlayerInfo::avaliouJogo &&
+        engine::Gui::button(r.btAvaliar, Textos::GetTexto(TextosEnum::Avaliar), "") && !iniciando) {
+        Utilidades::SomDeClickNoBotao();
+        Avaliar();
+    }
+    if (Utilidades::GetBotaoComIcone(r.btJogar, Icones::jogar) && !iniciando) {
+        Utilidades::SomDeClickNoBotao();
+        startTask(IniciarPartida());
+    }
+    const bool conectado = engine::social().isSignedIn();
+    if (conectado && Utilidades::GetBotaoComIcone(r.btPlacares, Icones::placares) && !iniciando) {
+        Utilidades::SomDeClickNoBotao();
+        engine::social().showLeaderboard();
+    }
+    if (conectado && Utilidades::GetBotaoComIcone(r.btConquistas, Icones::conquistas) &&
+        !iniciando) {
+        Utilidades::SomDeClickNoBotao();
+        engine::social().showAchievements();
+    }
+    if (engine::Gui::button(r.btMaisJogos, Textos::GetTexto(TextosEnum::Mais_jogos), "") &&
+        !iniciando) {
+        Utilidades::SomDeClickNoBotao();
+        MaisJogos();
+    }
+    if (Utilidades::GetBotaoComIcone(r.btOpcoes, Icones::opcoes) && !iniciando && menuOpcoes) {
+        Utilidades::SomDeClickNoBotao();
+        menuOpcoes->setEnabled(true);
+    }
+}
+
+engine::Task MenuPrincipal::IniciarPartida() {
+    iniciando = true;
+    if (GameManager::replay) {
+        co_await engine::seconds(0.5);
+    }
+    if (GameManager* atual = GameManager::GetInstance()) {
+        atual->Iniciar();
+    }
+    if (camController) {
+        camController->setEnabled(true);
+    }
+    if (animacaoJogador) {
+        animacaoJogador->crossFade("standing_pe_esquerdo", 0.3f);
+    }
+    if (GameManager::replay) {
+        if (gm) {
+            gm->setEnabled(true);
+        }
+        while (FadeEmAndamento()) {
+            co_await engine::endOfFrame();
+        }
+        GameManager::replay = false;
+        destroy();
+        co_return;
+    }
+    while (alfa > 0) {
+        const float dt = engine::Time::deltaTime();
+        alfa -= dt * 3;
+        if (personagem) {
+            const float t = std::clamp(dt * 5, 0.0f, 1.0f);
+            const engine::Vector3 posicao = personagem->position();
+            personagem->setPosition(posicao + (posPersFinal - posicao) * t);
+        }
+        co_await engine::endOfFrame();
+    }
+    ColocarPersonagem(posPersFinal);
+    if (gm) {
+        gm->setEnabled(true);
+    }
+    destroy();
+}
+
+void MenuPrincipal::Avaliar() {
+    PlayerInfo::avaliouJogo = true;
+    engine::settings().setInt("av", 1);
+    if (GameInfo::GetPlataformaAndroid() == PlataformaAndroid::GOOGLE_PLAY) {
+        engine::UrlOpener::openUrl(std::string("market://details?id=") + config::kPackageId);
+    }
+}
+
+void MenuPrincipal::MaisJogos() {
+    if (GameInfo::GetPlataformaAndroid() == PlataformaAndroid::GOOGLE_PLAY) {
+        engine::UrlOpener::openUrl(std::string("market://search?q=pub:") + config::kPublisher);
+    } else {
+        engine::UrlOpener::openUrl(config::kWebsite);
+    }
+}

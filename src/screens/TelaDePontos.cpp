@@ -1,0 +1,148 @@
+#include "screens/TelaDePontos.h"
+
+#include <string>
+
+#include "ads/AnunciosHelper.h"
+#include "game/GameManager.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/time.h"
+#include "platform/gui/gui.h"
+#include "platform/services/social_service.h"
+#include "platform/services/url_opener.h"
+#include "screens/GUIRects.h"
+#include "screens/Utilidades.h"
+#include "text/Textos.h"
+#include "zembra/config.h"
+
+namespace {
+
+bool FadeEmAndamento() {
+    const GameManager* gm = GameManager::GetInstance();
+    return gm && gm->IsFading();
+}
+
+void RecarregarCena() {
+    engine::Engine& motor = engine::Engine::current();
+    motor.loadScene(motor.sceneName());
+}
+
+}  // namespace
+
+void TelaDePontos::onStart() {
+    guiSkin = Utilidades::GetGUISkin();
+    guiRects = &GUIRects::GetInstance();
+}
+
+void TelaDePontos::Montar(float d, float dr, bool nRecorde) {
+    distancia = d;
+    distanciaRecorde = dr;
+    novoRecorde = nRecorde;
+    montado = true;
+    startTask(MostrarGUI());
+}
+
+engine::Task TelaDePontos::MostrarGUI() {
+    while (alfa < 1) {
+        alfa += engine::Time::deltaTime() * 3;
+        co_await engine::nextFrame();
+    }
+}
+
+void TelaDePontos::onFrame() {
+    if (alfa >= 1 && engine::Input::keyDown(engine::Key::Escape) && !saindo) {
+        startTask(SairDoMenu());
+    }
+}
+
+void TelaDePontos::onGui() {
+    if (saindo || FadeEmAndamento()) {
+        return;
+    }
+    engine::Gui::setSkin(guiSkin.get());
+    engine::Gui::setMatrix(guiRects->matrix);
+    if (!montado) {
+        return;
+    }
+    Utilidades::SetAlfaDaCor(alfa);
+    engine::Gui::beginGroup(guiRects->grTelaDePontos);
+
+    Utilidades::Texto({0, 2, 636, 120}, "game over",
+                      {"texto100centro_sombra", "texto100centro_contorno", "texto100centro"});
+    engine::Gui::label({0, 124, 640, 209}, "", "bg_amarelo");
+    Utilidades::Texto({4, 172, 317, 38}, Textos::GetTexto(TextosEnum::Distancia),
+                      {"texto40centro_sombra", "texto40centro"});
+    Utilidades::Texto({6, 236, 312, 68}, Utilidades::FormatarDistancia(distancia),
+                      {"texto60centro_sombra", "texto60centro"});
+    if (novoRecorde) {
+        Utilidades::Texto({318, 134, 315, 38}, Textos::GetTexto(TextosEnum::Novo),
+                          {"texto40centro_sombra", "texto40centroVermelho"});
+    }
+    Utilidades::Texto({318, 172, 315, 38}, Textos::GetTexto(TextosEnum::Melhor),
+                      {"texto40centro_sombra", "texto40centro"});
+    Utilidades::Texto({320, 236, 312, 68}, Utilidades::FormatarDistancia(distanciaRecorde),
+                      {"texto60centro_sombra", "texto60centro"});
+    Botoes();
+
+    engine::Gui::endGroup();
+}
+
+void TelaDePontos::Botoes() {
+    const bool conectado = engine::social().isSignedIn();
+    if (conectado &&
+        Utilidades::GetBotaoComIcone(GUIRects::btConquistasTelaDePontos, Icones::conquistas)) {
+        Utilidades::SomDeClickNoBotao();
+        engine::social().showAchievements();
+    }
+    if (Utilidades::GetBotaoComIcone(GUIRects::btHomeTelaDePontos, Icones::home)) {
+        Utilidades::SomDeClickNoBotao();
+        startTask(SairDoMenu());
+    }
+    if (Utilidades::GetBotaoComIcone(GUIRects::btReplayTelaDePontos, Icones::replay)) {
+        Utilidades::SomDeClickNoBotao();
+        GameManager::replay = true;
+        startTask(SairDoMenu());
+    }
+    if (Utilidades::GetBotaoComIcone(GUIRects::btTwitterTelaDePontos, Icones::twitter)) {
+        Utilidades::SomDeClickNoBotao();
+        Tweetar();
+    }
+    if (conectado &&
+        Utilidades::GetBotaoComIcone(GUIRects::btPlacaresTelaDePontos, Icones::placares)) {
+        Utilidades::SomDeClickNoBotao();
+        engine::social().showLeaderboard();
+    }
+}
+
+engine::Task TelaDePontos::SairDoMenu() {
+    saindo = true;
+    if (GameManager* gm = GameManager::GetInstance()) {
+        gm->BeginFadeIn(0.5f);
+    }
+    co_await engine::seconds(0.5);
+
+    AnunciosHelper* anuncios = AnunciosHelper::GetInstance();
+    if (!anuncios || !anuncios->TemAnuncio()) {
+        RecarregarCena();
+        co_return;
+    }
+    // The ad may fail to open, and then never closes: the scene reloads as when no ad was ready,
+    // instead of staying black.
+    anuncios->AoFechar.Inscrever(*this, &TelaDePontos::RecarregarJogo);
+    anuncios->AoFalharAoAbrir.Inscrever(*this, &TelaDePontos::RecarregarJogo);
+    anuncios->MostrarAnuncio();
+}
+
+void TelaDePontos::RecarregarJogo() {
+    if (AnunciosHelper* anuncios = AnunciosHelper::GetInstance()) {
+        anuncios->AoFechar.Desinscrever(*this, &TelaDePontos::RecarregarJogo);
+        anuncios->AoFalharAoAbrir.Desinscrever(*this, &TelaDePontos::RecarregarJogo);
+    }
+    RecarregarCena();
+}
+
+void TelaDePontos::Tweetar() {
+    const std::string t = Textos::GetInstance()->GetTextoTwitter(distancia);
+    engine::UrlOpener::openUrl(std::string("https://") + config::kSocialHost +
+                               "/intent/tweet?text=" + t);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The score screen after a run: the distance, the best distance and a new-record badge, and the
+// buttons home, play again, share and the social service's views. It fades itself in and leaves
+// by fading the scene to black, showing an ad when one is ready, and reloading the scene.
+#include <memory>
+
+#include "platform/core/component.h"
+#include "platform/core/task.h"
+#include "platform/gui/skin.h"
+
+class GUIRects;
+
+class TelaDePontos : public engine::Component {
+public:
+    bool montado = false;
+    bool saindo = false;
+    float distancia = 0;
+    float distanciaRecorde = 0;
+    bool novoRecorde = false;
+    std::shared_ptr<const engine::Skin> guiSkin;
+    GUIRects* guiRects = nullptr;
+    float alfa = 0;
+
+    // Takes the result of the run and starts the fade-in.
+    void Montar(float d, float dr, bool nRecorde);
+    // Handler of the ad's close (and of its failure to open): reloads the scene.
+    void RecarregarJogo();
+    void Tweetar();
+
+    void onStart() override;
+    void onFrame() override;
+    void onGui() override;
+
+private:
+    engine::Task MostrarGUI();
+    engine::Task SairDoMenu();
+
+    void Botoes();
+};
