@@ -1,0 +1,112 @@
+// CPU time and heap allocations per simulated frame of the headless game during a run.
+//
+//   ./build/bench/game_bench
+//
+// The character walks all the time while an automatic player tilts against his lean, so the run
+// lasts; when he falls anyway the scene is reloaded into a new run outside the measurement.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "game/GameManager.h"
+#include "platform/audio/audio_device.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
+#include "platform/core/statics.h"
+#include "platform/gui/gui.h"
+#include "platform/physics/physics_world.h"
+#include "platform/services/url_opener.h"
+#include "scenes/Cenas.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class HeadlessGame {
+public:
+    HeadlessGame() {
+        engine::AudioDevice::useSilentDriver();
+        engine::Log::setQuiet(true);
+        engine::UrlOpener::setRecordOnly(true);
+        engine::Statics::resetAll();
+        engine::settings().openInMemory();
+        engine_.setPhysics(std::make_unique<engine::PhysicsWorld>());
+        engine_.setGui(&gui_);
+        RegistrarCenas();
+        NewRun();
+    }
+
+    // A fresh game scene that starts its run at once, played until the run is under way.
+    void NewRun() {
+        GameManager::replay = true;
+        engine_.loadScene(CENA_JOGO);
+        for (int i = 0; i < 240; ++i) {
+            Frame();
+        }
+    }
+
+    bool Fallen() const {
+        const GameManager* gm = GameManager::GetInstance();
+        return gm && gm->fimDeJogo;
+    }
+
+    void Frame() {
+        engine::FrameInput in;
+        in.touchCount = 1;
+        if (const GameManager* gm = GameManager::GetInstance(); gm && gm->playerStatus) {
+            in.acceleration.x = -gm->playerStatus->equilibrio / 60.0f;
+        }
+        engine_.runFrame(in, kFrame);
+    }
+
+private:
+    engine::Engine engine_;
+    engine::Gui gui_;
+};
+
+void RunFrame(benchmark::State& state) {
+    HeadlessGame game;
+    long frames = 0;
+    long allocations = 0;
+    for (auto _ : state) {
+        if (game.Fallen()) {
+            state.PauseTiming();
+            game.NewRun();
+            state.ResumeTiming();
+        }
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        game.Frame();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+}
+BENCHMARK(RunFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,24 @@
+#pragma once
+// The command line.
+#include <optional>
+#include <string>
+#include <variant>
+
+struct Options {
+    bool headless = false;
+    std::string script;
+    std::string record;
+    bool trace = false;
+    int width = 1280;
+    int height = 720;
+    bool sizeGiven = false;
+    std::string dataDir;
+    std::optional<unsigned long long> seed;
+    bool signedOut = false;
+    bool noAds = false;
+    bool fullscreen = false;
+};
+
+// Parsed options, or the exit status when the command line asked for help or was wrong (the
+// message has been printed).
+std::variant<Options, int> parseOptions(int argc, char** argv);

@@ -1,0 +1,207 @@
+// The game scene: the main menu and options, the run driver with its track, scenery and
+// vulture, the character with his components, the camera, and the audio utilities.
+//
+// Sizes of the vulture's hit, in scene units. The character's root stands at height 3.33 on the
+// line; his figure hangs 1.05 below it, so his feet are on the line at 2.28 and the vulture,
+// which always flies at 3.5 and 1.5 to one side, passes at the height of his chest. The vulture's
+// box covers its spread wings: 2.2 wide, so its inner edge is 0.4 from the line. The character's
+// trigger is a sphere of radius 0.22 on his upper body, 0.4 above the spine joint (1.45 above his
+// feet): upright, swaying on one foot, it reaches at most 0.29 from the line and the vulture
+// misses; a full lean (balance 50) carries it 0.3 sideways, so a lean of about 30 or more towards
+// the vulture's side puts it into the wings.
+#include "game/Abutre.h"
+#include "game/GameManager.h"
+#include "game/ObjetoDeCenario.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/retained_ui.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "player/AnimacoesJogador.h"
+#include "player/CameraController.h"
+#include "player/PlayerController.h"
+#include "player/PlayerStatus.h"
+#include "scenes/Cenas.h"
+#include "scenes/Personagem.h"
+#include "scenes/Recursos.h"
+#include "screens/HUD.h"
+#include "screens/MenuOpcoes.h"
+#include "screens/MenuPrincipal.h"
+#include "screens/Utilidades.h"
+
+namespace {
+
+constexpr engine::Vector3 kPosicaoDoJogador{0, 3.33f, 0.177f};
+constexpr float kAlturaDaFigura = -1.05f;
+constexpr float kAlturaDaLinha = kPosicaoDoJogador.y + kAlturaDaFigura;
+
+struct Jogador {
+    engine::Object* objeto;
+    PlayerStatus* status;
+    engine::Animation* animacao;
+};
+
+Utilidades& CriarAudio(engine::Engine& e) {
+    const Sons& sons = SonsDoJogo();
+    engine::Object& o = e.createObject("Audio");
+    engine::AudioSource& musica = o.addComponent<engine::AudioSource>();
+    musica.setClip(sons.trilhaSonora);
+    musica.setLoop(true);
+    musica.setPlayOnStart(true);
+    musica.setVolume(0.6f);
+    engine::AudioSource& efeitos = o.addComponent<engine::AudioSource>();
+    Utilidades& u = o.addComponent<Utilidades>();
+    u.somClickBotao = sons.clickBotao;
+    u.somPausa = sons.pausa;
+    u.somDespausa = sons.despausa;
+    u.somGameover = sons.gameover;
+    u.trilhaSonora = &musica;
+    u.aSrc = &efeitos;
+    return u;
+}
+
+engine::CanvasGroup& CriarFade(engine::Engine& e) {
+    engine::Object& o = e.createObject("Fade");
+    engine::CanvasGroup& fade = o.addComponent<engine::CanvasGroup>();
+    fade.colour = {0, 0, 0, 1};
+    fade.setAlpha(0);
+    o.setActive(false);
+    return fade;
+}
+
+Jogador CriarJogador(engine::Engine& e) {
+    engine::Object& raiz = e.createObject("Jogador");
+    raiz.setPosition(kPosicaoDoJogador);
+
+    engine::RigidBody& corpo = raiz.addComponent<engine::RigidBody>();
+    corpo.setMass(70);
+    corpo.setUseGravity(false);
+    corpo.setConstraints(engine::RigidBody::FreezeRotation | engine::RigidBody::FreezePositionX |
+                         engine::RigidBody::FreezePositionY);
+    engine::CapsuleCollider& volume = raiz.addComponent<engine::CapsuleCollider>();
+    volume.setRadius(0.15f);
+    volume.setHeight(1.6f);
+    volume.setCenter({0, kAlturaDaFigura + 0.9f, 0});
+
+    engine::Object& figura = e.createObject("Figura", &raiz);
+    figura.setLocalPosition({0, kAlturaDaFigura, 0});
+    engine::Animation& animacao = CriarEsqueleto(figura);
+    engine::Object& tronco = *figura.findChild("tronco");
+    engine::SphereCollider& alvo = tronco.addComponent<engine::SphereCollider>();
+    alvo.setRadius(0.22f);
+    alvo.setCenter({0, 0.4f, 0});
+    alvo.setIsTrigger(true);
+
+    PlayerStatus& status = raiz.addComponent<PlayerStatus>();
+    PlayerController& controle = raiz.addComponent<PlayerController>();
+    controle.playerStatus = &status;
+    // 0.02 s physics steps x 75 = 1.5 units per second: a careful walk.
+    controle.velocidade = 75;
+    AnimacoesJogador& animacoes = raiz.addComponent<AnimacoesJogador>();
+    animacoes.animacao = &animacao;
+    animacoes.playerStatus = &status;
+    HUD& hud = raiz.addComponent<HUD>();
+    hud.playerStatus = &status;
+    return {&raiz, &status, &animacao};
+}
+
+engine::Template Trilha() {
+    return {"Cenario", {0, kAlturaDaLinha, 0}, engine::identityRotation(), nullptr};
+}
+
+engine::Template Cenario(std::string nome, float altura,
+                         std::function<void(ObjetoDeCenario&)> ajuste) {
+    return {
+        std::move(nome), {0, altura, 0}, engine::identityRotation(), [ajuste](engine::Object& o) {
+            ajuste(o.addComponent<ObjetoDeCenario>());
+        }};
+}
+
+std::vector<engine::Template> ObjetosDeCenario() {
+    return {
+        Cenario("Nuvem", 0, [](ObjetoDeCenario& c) { c.yRotRandom = c.yPosRandom = true; }),
+        Cenario("Nuvem pequena", 0,
+                [](ObjetoDeCenario& c) {
+                    c.yRotRandom = c.yPosRandom = c.yPosAnimado = true;
+                    c.yPosVel = 0.08f;
+                }),
+        Cenario("Balao", -4,
+                [](ObjetoDeCenario& c) {
+                    c.yPosAnimado = c.yPosVelRandom = true;
+                    c.yPosVel = 0.25f;
+                }),
+        Cenario("Ilha", -3,
+                [](ObjetoDeCenario& c) {
+                    c.yRotRandom = true;
+                    engine::Engine& e = engine::Engine::current();
+                    for (const char* nome : {"Arvore", "Bandeira", "Passaro"}) {
+                        c.detalhes.push_back(&e.createObject(nome, &c.object()));
+                    }
+                }),
+        Cenario("Pipa", 2, [](ObjetoDeCenario& c) { c.yRotRandom = c.yPosRandom = true; }),
+        Cenario("Dirigivel", 6,
+                [](ObjetoDeCenario& c) {
+                    c.yRotRandom = true;
+                    c.yPosAnimado = true;
+                    c.yPosVel = -0.05f;
+                }),
+    };
+}
+
+engine::Template Abutre_() {
+    return {"Abutre", {0, 0, 0}, engine::identityRotation(), [](engine::Object& o) {
+                o.setTag("Inimigo");
+                o.addComponent<Abutre>();
+                engine::BoxCollider& asas = o.addComponent<engine::BoxCollider>();
+                asas.setSize({2.2f, 0.5f, 0.9f});
+            }};
+}
+
+GameManager& CriarGameManager(engine::Engine& e, engine::CanvasGroup& fade, PlayerStatus& status) {
+    engine::Object& o = e.createObject("GameManager");
+    GameManager& gm = o.addComponent<GameManager>();
+    gm.fadeCanvasGroup = &fade;
+    gm.playerStatus = &status;
+    gm.maxForcaDoVento = 100;
+    gm.nomeDoNivel = "Nuvem";
+    gm.cenario = Trilha();
+    gm.objetosDeCenario = ObjetosDeCenario();
+    gm.nRepeticaoObjetos = 2;
+    gm.modeloInimigo = Abutre_();
+    gm.intervaloEntreInimigos = 3;
+    return gm;
+}
+
+CameraController& CriarCamera(engine::Engine& e, engine::Object& jogador) {
+    engine::Object& o = e.createObject("Camera");
+    // The play framing: behind the character, a little above his head, looking slightly down.
+    o.setPosition({0, 4.5f, kPosicaoDoJogador.z - 5.6f});
+    o.setEulerAngles({9, 0, 0});
+    CameraController& controle = o.addComponent<CameraController>();
+    controle.jogador = &jogador;
+    // The menu framing: in front of him and to his right, looking back at him.
+    controle.cameraMenuOffset = {-1.1f, 0.55f, 3.6f};
+    controle.cameraMenuRot = {6, 165, 0};
+    return controle;
+}
+
+}  // namespace
+
+void CenaJogo(engine::Engine& e) {
+    CriarAudio(e);
+    engine::CanvasGroup& fade = CriarFade(e);
+    const Jogador jogador = CriarJogador(e);
+    CameraController& camera = CriarCamera(e, *jogador.objeto);
+    GameManager& gm = CriarGameManager(e, fade, *jogador.status);
+
+    engine::Object& menus = e.createObject("Menus");
+    MenuOpcoes& opcoes = menus.addComponent<MenuOpcoes>();
+    opcoes.setEnabled(false);
+    MenuPrincipal& menu = menus.addComponent<MenuPrincipal>();
+    menu.guiSkin = SkinDoJogo();
+    menu.gm = &gm;
+    menu.menuOpcoes = &opcoes;
+    menu.personagem = jogador.objeto;
+    menu.camController = &camera;
+    menu.animacaoJogador = jogador.animacao;
+}

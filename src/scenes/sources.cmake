@@ -1,0 +1,8 @@
+set(ZEMBRA_SCENES_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Cenas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Jogo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Personagem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Recursos.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Splash.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sons.cpp
+)
