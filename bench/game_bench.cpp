@@ -27,6 +27,9 @@ std::atomic<long> g_allocations{0};
 
 }  // namespace
 
+// Counting allocations: every new of the process goes through here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {

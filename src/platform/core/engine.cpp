@@ -257,18 +257,27 @@ void Engine::runPhysicsTicks() {
 
 void Engine::runGuiPasses() {
     for (const InputEvent& event : input_.events) {
-        if (gui_) {
-            gui_->beginPass(&event);
-        }
-        forEachReady(&Component::onGui);
-        if (gui_) {
-            gui_->endPass();
-        }
+        runGuiPass(&event);
     }
+    runGuiPass(nullptr);
+}
+
+void Engine::runGuiPass(const InputEvent* event) {
     if (gui_) {
-        gui_->beginPass(nullptr);
+        gui_->beginPass(event);
     }
-    forEachReady(&Component::onGui);
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        Object& o = *objects_[i];
+        for (size_t j = 0; j < o.components_.size(); ++j) {
+            Component& c = *o.components_[j];
+            if (c.effective_ && c.started_) {
+                if (gui_) {
+                    gui_->beginComponent();
+                }
+                c.onGui();
+            }
+        }
+    }
     if (gui_) {
         gui_->endPass();
     }

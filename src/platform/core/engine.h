@@ -156,6 +156,7 @@ private:
     void runPhysicsTicks();
     void resumeTasks(bool endOfFrame);
     void runGuiPasses();
+    void runGuiPass(const InputEvent* event);
     void flushDestroys();
     void destroyNow(Object& object);
     void destroyNow(Component& component);

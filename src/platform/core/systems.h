@@ -22,6 +22,8 @@ public:
     virtual ~GuiSystem() = default;
     // A pass for one input event, or the repaint pass when event is null.
     virtual void beginPass(const InputEvent* event) = 0;
+    // Before each component's part of a pass: what one component set must not carry into the next.
+    virtual void beginComponent() {}
     virtual void endPass() = 0;
 };
 

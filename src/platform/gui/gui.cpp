@@ -82,7 +82,7 @@ void Gui::beginPass(const InputEvent* event) {
     }
 }
 
-void Gui::endPass() {
+void Gui::closeOpenGroups() {
     if (groups_.size() > 1) {
         if (!reportedGroups_) {
             reportedGroups_ = true;
@@ -92,6 +92,16 @@ void Gui::endPass() {
             endGroup();
         }
     }
+}
+
+void Gui::beginComponent() {
+    s_matrix = Matrix4{1.0f};
+    s_colour = kWhite;
+    closeOpenGroups();
+}
+
+void Gui::endPass() {
+    closeOpenGroups();
     if (pressing()) {
         hot_ = pressCandidate_;
         grab_ = candidateGrab_;

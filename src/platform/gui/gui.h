@@ -40,6 +40,8 @@ public:
 
     // Each pass starts with the identity matrix, a white colour and no group; the skin stays.
     void beginPass(const InputEvent* event) override;
+    // Each component starts with the identity matrix, a white colour and no open group.
+    void beginComponent() override;
     void endPass() override;
 
     // What the last repaint pass drew.
@@ -82,6 +84,8 @@ private:
     enum class ControlState { Normal, Hover, Active };
 
     static Gui* inPass();
+    // Repairs groups a component left open (logged once).
+    void closeOpenGroups();
     Rect toScreen(Rect local) const;
     Vector2 toLocal(Vector2 screen) const;
     ControlKey keyOf(ControlKind kind, Rect screen);
