@@ -1,0 +1,7 @@
+#include "dev/DevHelper.h"
+
+#include "platform/core/object.h"
+
+void DevHelper::onStart() {
+    object().keepAcrossScenes();
+}
