@@ -98,7 +98,6 @@ void HUD::onGui() {
         engine::Gui::setColour({cor.r, cor.g, cor.b, alfaFade});
         engine::Gui::box(guiRects->peliculaPreta, "", "tela_preta");
     }
-    engine::Gui::setColour(cor);
 }
 
 // The replay and menu buttons act once: a second press during the fade would start a second

@@ -119,10 +119,13 @@ protected:
     engine::AudioSource* Trilha() const { return Utilidades::s_trilhaSonora.get(); }
     engine::Object& Jogador() const { return *engine.find("Jogador"); }
 
-    // A run under way: the scene reloaded for play again starts it by itself.
+    // A run under way: the scene reloaded for play again starts it by itself, and the menu has
+    // finished its start once the fade from black is over.
     void ComecarCorrida() {
         GameManager::replay = true;
         Carregar();
-        runFor(0.6);
+        while (Menu() && engine.unscaledTime() < 100) {
+            frame();
+        }
     }
 };
