@@ -50,7 +50,8 @@ std::string ActiveScreen(const engine::Engine& e) {
         return "options";
     }
     if (const MenuPrincipal* menu = Encontrar<MenuPrincipal>(e)) {
-        return menu->iniciando ? "intro" : "menu";
+        // A replay starts its run without the walk.
+        return menu->iniciando ? (GameManager::replay ? "run" : "intro") : "menu";
     }
     return "run";
 }
@@ -79,8 +80,9 @@ std::string TraceLine(const engine::Engine& e) {
                           gm->forcaDoVento, gm->posUltimoCenarioColocado.z, ativos);
         line.append(buffer, n);
         if (gm->inimigoInstanciado) {
-            n = std::snprintf(buffer, sizeof buffer, ",\"vultureZ\":%.6f",
-                              gm->inimigoInstanciado->position().z);
+            const engine::Vector3 abutre = gm->inimigoInstanciado->position();
+            n = std::snprintf(buffer, sizeof buffer, ",\"vultureZ\":%.6f,\"vultureX\":%.6f",
+                              abutre.z, abutre.x);
             line.append(buffer, n);
         }
     }
