@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/core/log.h"
+#include "platform/services/culture.h"
 #include "platform/services/social_service.h"
 #include "zembra/config.h"
 
@@ -19,8 +20,11 @@ PlacaresManager* PlacaresManager::GetInstance() {
 PlacaresManager::PlacaresManager()
     : listaPlacares{
           {{"P01", "Nuvem", 0, config::kLeaderboardBestDistance, "zembra.melhor_distancia"}}} {
-    // The service's own leaderboard view shows the game's one leaderboard.
-    engine::localSocial().setShownLeaderboard(listaPlacares[0].GetCodigoDaPlataformaSocial());
+    // The service's own leaderboard view shows the game's one leaderboard, in metres.
+    engine::localSocial().setShownLeaderboard(
+        {listaPlacares[0].GetCodigoDaPlataformaSocial(), "Best distance", [](int64_t pontos) {
+             return engine::Culture::formatN1(static_cast<float>(pontos) / 10) + " m";
+         }});
 }
 
 const Placar* PlacaresManager::Procurar(const std::string& nomeNivel) const {

@@ -1,3 +1,4 @@
+#include "platform/services/culture.h"
 #include "platform/services/social_service.h"
 #include "social/PlacaresManager.h"
 #include "social/SocialHelper.h"
@@ -66,7 +67,11 @@ TEST_F(PlacaresTest, NothingIsPostedSignedOutOrForAnotherLevel) {
 
 TEST_F(PlacaresTest, TheServicesLeaderboardViewShowsTheGamesLeaderboard) {
     Manager();
-    EXPECT_EQ(engine::localSocial().shownLeaderboard(), config::kLeaderboardBestDistance);
+    engine::Culture::setUserLocale("en_US");
+    const engine::LeaderboardInfo& mostrado = engine::localSocial().shownLeaderboard();
+    EXPECT_EQ(mostrado.id, config::kLeaderboardBestDistance);
+    ASSERT_TRUE(mostrado.formatScore);
+    EXPECT_EQ(mostrado.formatScore(12345), "1,234.5 m") << "scores are tenths of a metre";
 }
 
 TEST_F(PlacaresTest, TheSocialHelperNeverConnects) {

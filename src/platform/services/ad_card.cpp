@@ -1,39 +1,19 @@
 #include "platform/services/ad_card.h"
 
+#include <algorithm>
+
 #include "platform/core/input.h"
 #include "platform/core/object.h"
+#include "platform/gui/gui.h"
+#include "platform/services/overlay_look.h"
 #include "platform/services/url_opener.h"
 #include "zembra/config.h"
 
 namespace engine {
 
 void AdCard::onFrame() {
-    if (closing_) {
-        return;
-    }
-    if (Input::keyDown(Key::Escape)) {
+    if (!closing_ && Input::keyDown(Key::Escape)) {
         close();
-        return;
-    }
-    const Rect closeRect = AdSdk::closeButtonRect();
-    for (const InputEvent& event : Input::events()) {
-        const bool onClose = closeRect.contains(event.position);
-        if (event.type == InputEvent::Type::PointerDown) {
-            pressedOnClose_ = onClose;
-            pressedOnCard_ = !onClose;
-        } else if (event.type == InputEvent::Type::PointerUp) {
-            const bool closeClicked = pressedOnClose_ && onClose;
-            const bool cardClicked = pressedOnCard_ && !onClose;
-            pressedOnClose_ = pressedOnCard_ = false;
-            if (closeClicked) {
-                close();
-                return;
-            }
-            if (cardClicked) {
-                UrlOpener::openUrl(config::kWebsite);
-                AdSdk::notifyClicked(ad_);
-            }
-        }
     }
 }
 
@@ -41,6 +21,38 @@ void AdCard::close() {
     closing_ = true;
     AdSdk::notifyClosed(ad_);
     object().destroy();
+}
+
+void AdCard::onGui() {
+    if (closing_) {
+        return;
+    }
+    const OverlayPass pass;
+    const Vector2 canvas = OverlayLook::size();
+    const float unit = OverlayLook::unit();
+    if (Gui::button({0, 0, canvas.x, canvas.y}, "", "ad_backdrop")) {
+        UrlOpener::openUrl(config::kWebsite);
+        AdSdk::notifyClicked(ad_);
+    }
+    Gui::label({24, 24, 64, 34}, "Ad", "ad_badge");
+    const float width = std::min(canvas.x - 60, 760.0f);
+    const float left = (canvas.x - width) / 2;
+    const float middle = canvas.y / 2;
+    Gui::label({left + width / 2 - 110, middle - 300, 220, 220}, "", "ad_logo");
+    const Rect title{left, middle - 70, width, 80};
+    Gui::label(title, "zembra", "ad_title_shadow");
+    Gui::label(title, "zembra", "ad_title");
+    Gui::label({left, middle + 20, width, 44},
+               std::string("More balance games by ") + config::kPublisher, "ad_text");
+    Gui::label({left + width / 2 - 180, middle + 100, 360, 90}, "See the games", "ad_action");
+
+    // Drawn last, so a press on it is the close control's and not the card's.
+    const Rect control = AdSdk::closeButtonRect();
+    if (Gui::button(
+            {control.x / unit, control.y / unit, control.width / unit, control.height / unit},
+            "\u00D7", "ad_close")) {
+        close();
+    }
 }
 
 void AdCard::onDestroy() {

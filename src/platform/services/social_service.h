@@ -23,6 +23,13 @@ struct AchievementInfo {
     std::string description;
 };
 
+// The leaderboard as the game names it, and how its scores read.
+struct LeaderboardInfo {
+    std::string id;
+    std::string name;
+    std::function<std::string(int64_t score)> formatScore;
+};
+
 struct ScoreEntry {
     int64_t score = 0;
     std::chrono::system_clock::time_point date;
@@ -72,8 +79,10 @@ public:
     void setAchievementCatalogue(std::vector<AchievementInfo> catalogue);
     const std::vector<AchievementInfo>& achievementCatalogue() const { return catalogue_; }
     // The leaderboard the leaderboard view shows; all scores while none is named.
-    void setShownLeaderboard(std::string leaderboardId) { shownLeaderboard_ = leaderboardId; }
-    const std::string& shownLeaderboard() const { return shownLeaderboard_; }
+    void setShownLeaderboard(LeaderboardInfo leaderboard) {
+        shownLeaderboard_ = std::move(leaderboard);
+    }
+    const LeaderboardInfo& shownLeaderboard() const { return shownLeaderboard_; }
 
     // Best scores of a leaderboard (of all when the id is empty), highest first, earlier runs
     // first among equal scores.
@@ -95,7 +104,7 @@ public:
 private:
     bool signedOutOverride_ = false;
     std::vector<AchievementInfo> catalogue_;
-    std::string shownLeaderboard_;
+    LeaderboardInfo shownLeaderboard_;
     Clock clock_;
     SocialView view_ = SocialView::None;
 

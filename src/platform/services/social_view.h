@@ -1,11 +1,14 @@
 #pragma once
 // The local social service's own views, drawn over the game: the best runs of the leaderboard
 // with their dates, or every achievement, locked or unlocked with its date. The back key or a
-// click closes the view; the view stays reported open until the end of that frame, so nothing
-// underneath takes the same key or click.
+// click anywhere closes the view. While it is up it takes every press, so nothing underneath is
+// clicked; it stays reported open until the end of the frame that closes it, so nothing
+// underneath takes the same back key either.
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/services/social_service.h"
 
 namespace engine {
@@ -14,19 +17,35 @@ class SocialViewOverlay : public Component {
 public:
     explicit SocialViewOverlay(SocialView view) : view_(view) {}
 
+    // One line of the view: a title with an optional detail under it, a text on the right.
+    struct Row {
+        std::string title;
+        std::string detail;
+        std::string right;
+        bool dim = false;
+    };
+
     void onCreate() override;
     void onFrame() override;
+    void onGui() override;
     void onDestroy() override;
 
-    const std::vector<ScoreEntry>& runs() const { return runs_; }
-    const std::vector<AchievementState>& achievementStates() const { return achievements_; }
+    const std::string& title() const { return title_; }
+    const std::string& subtitle() const { return subtitle_; }
+    const std::vector<Row>& rows() const { return rows_; }
 
 private:
     SocialView view_;
-    std::vector<ScoreEntry> runs_;
-    std::vector<AchievementState> achievements_;
-    bool pressed_ = false;
+    std::string title_;
+    std::string subtitle_;
+    std::string empty_;
+    std::vector<Row> rows_;
     bool closing_ = false;
+
+    void readLeaderboard();
+    void readAchievements();
+    void close();
+    void drawRows(Rect panel, float top, float bottom) const;
 };
 
 }  // namespace engine

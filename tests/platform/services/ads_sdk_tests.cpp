@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "platform/gui/gui.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/url_opener.h"
 #include "support/engine_test.h"
@@ -9,8 +10,21 @@ using namespace engine;
 
 namespace {
 
+// A button of the game under the card, earlier in the scene.
+struct GameButton : Component {
+    int clicks = 0;
+    void onGui() override {
+        if (Gui::button({0, 0, 1280, 720}, "", "")) {
+            ++clicks;
+        }
+    }
+};
+
 class AdSdkTest : public EngineTest {
 protected:
+    Gui gui;
+    AdSdkTest() { engine.setGui(&gui); }
+
     std::optional<Interstitial> ad;
     std::optional<AdError> error;
     int completions = 0;
@@ -106,6 +120,7 @@ TEST_F(AdSdkTest, ShowingRaisesOpenedImpressionAndPaidOnceThenTheBackKeyCloses) 
 }
 
 TEST_F(AdSdkTest, TheCloseControlClosesAndAClickOnTheCardOpensTheMakersGames) {
+    GameButton& game = engine.createObject("game").addComponent<GameButton>();
     AdSdk::setLoadDelay(0);
     loadAndWait();
     listen(*ad);
@@ -121,7 +136,8 @@ TEST_F(AdSdkTest, TheCloseControlClosesAndAClickOnTheCardOpensTheMakersGames) {
     EXPECT_EQ(UrlOpener::recorded(), std::vector<std::string>{config::kWebsite});
     EXPECT_TRUE(AdSdk::isShowing());
 
-    // A press that began off the control does not close the card when released on it.
+    // A press that began off the control does not close the card when released on it: it is
+    // a click on the card.
     frame(at({100, 400}, {InputEvent::Type::PointerDown}));
     frame(at(close.center(), {InputEvent::Type::PointerUp}));
     EXPECT_TRUE(AdSdk::isShowing());
@@ -130,7 +146,8 @@ TEST_F(AdSdkTest, TheCloseControlClosesAndAClickOnTheCardOpensTheMakersGames) {
     EXPECT_FALSE(AdSdk::isShowing());
     frame();
     EXPECT_EQ(notes.back(), "closed");
-    EXPECT_EQ(std::count(notes.begin(), notes.end(), "clicked"), 1);
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "clicked"), 2);
+    EXPECT_EQ(game.clicks, 0) << "the card took every press";
 }
 
 TEST_F(AdSdkTest, AShownAdCannotBeShownAgain) {

@@ -5,7 +5,10 @@
 
 #include "platform/core/input.h"
 #include "platform/core/settings.h"
+#include "platform/gui/gui.h"
+#include "platform/services/overlay_look.h"
 #include "platform/services/social_service.h"
+#include "platform/services/social_view.h"
 #include "support/engine_test.h"
 
 using namespace engine;
@@ -143,41 +146,100 @@ TEST_F(SocialTest, TextsAreStoredAsTheyAreWhateverTheyHold) {
 
 // --- The views
 
-FrameInput pointer(InputEvent::Type type) {
-    FrameInput in;
-    in.events.push_back({type, {640, 360}, Key::Unknown});
-    return in;
-}
+// A button of the game under the view, earlier in the scene.
+struct GameButton : Component {
+    int clicks = 0;
+    void onGui() override {
+        if (Gui::button({0, 0, 1280, 720}, "", "")) {
+            ++clicks;
+        }
+    }
+};
 
-TEST_F(SocialTest, AViewOpensOverTheGameAndTheBackKeyClosesItAtTheEndOfTheFrame) {
-    local.reportScore(99, "board", nullptr);
+class SocialViewTest : public SocialTest {
+protected:
+    Gui gui;
+    SocialViewTest() { engine.setGui(&gui); }
+
+    static FrameInput pointer(std::initializer_list<InputEvent::Type> types) {
+        FrameInput in;
+        for (const InputEvent::Type t : types) {
+            in.events.push_back({t, {640, 360}, Key::Unknown});
+        }
+        return in;
+    }
+    const SocialViewOverlay& view() const {
+        const Object* o = engine.find("SocialView");
+        EXPECT_NE(o, nullptr);
+        return *o->getComponent<SocialViewOverlay>();
+    }
+};
+
+TEST_F(SocialViewTest, AViewOpensOverTheGameAndTheBackKeyClosesItAtTheEndOfTheFrame) {
     local.showLeaderboard();
     EXPECT_EQ(social().openView(), SocialView::Leaderboard);
     local.showAchievements();
     EXPECT_EQ(social().openView(), SocialView::Leaderboard) << "one view at a time";
     frame();
     EXPECT_TRUE(social().isViewOpen());
+    EXPECT_FALSE(gui.drawList().commands().empty());
     frame(key(Key::Escape));
     EXPECT_FALSE(social().isViewOpen());
     EXPECT_EQ(engine.find("SocialView"), nullptr);
 }
 
-TEST_F(SocialTest, AClickClosesTheViewAndItSurvivesASceneLoad) {
+TEST_F(SocialViewTest, AClickClosesTheViewAndTheGameUnderneathIsNotClicked) {
+    GameButton& game = engine.createObject("game").addComponent<GameButton>();
+    frame(pointer({InputEvent::Type::PointerDown, InputEvent::Type::PointerUp}));
+    ASSERT_EQ(game.clicks, 1) << "the game's button works without a view";
+
+    local.showAchievements();
+    frame();
+    frame(pointer({InputEvent::Type::PointerDown}));
+    EXPECT_TRUE(social().isViewOpen()) << "a press alone does not close";
+    frame(pointer({InputEvent::Type::PointerUp}));
+    EXPECT_FALSE(social().isViewOpen());
+    EXPECT_EQ(game.clicks, 1);
+    frame(pointer({InputEvent::Type::PointerDown, InputEvent::Type::PointerUp}));
+    EXPECT_EQ(game.clicks, 2) << "the game has its clicks back";
+}
+
+TEST_F(SocialViewTest, TheViewSurvivesASceneLoad) {
     Engine::registerScene("social-test-scene", [](Engine&) {});
     local.showAchievements();
     engine.loadScene("social-test-scene");
-    frame();
+    frames(2);
     EXPECT_EQ(social().openView(), SocialView::Achievements);
-    frame(pointer(InputEvent::Type::PointerDown));
-    EXPECT_TRUE(social().isViewOpen()) << "a press alone does not close";
-    frame(pointer(InputEvent::Type::PointerUp));
-    EXPECT_FALSE(social().isViewOpen());
 }
 
-TEST_F(SocialTest, AReleaseWithoutAPressOnTheViewDoesNotCloseIt) {
+TEST_F(SocialViewTest, TheLeaderboardViewListsTheBestRunsWithTheGamesFormatAndDates) {
+    local.setShownLeaderboard(
+        {"board", "Best distance", [](int64_t s) { return std::to_string(s / 10) + " m"; }});
+    local.setClock([] { return day(1); });
+    local.reportScore(50, "board", nullptr);
+    local.reportScore(1234, "board", nullptr);
+    local.reportScore(99999, "other", nullptr);
+    local.showLeaderboard();
+    EXPECT_EQ(view().title(), "Leaderboard");
+    EXPECT_EQ(view().subtitle(), "Best distance");
+    ASSERT_EQ(view().rows().size(), 2u);
+    EXPECT_EQ(view().rows()[0].title, "1.  123 m");
+    EXPECT_EQ(view().rows()[1].title, "2.  5 m");
+    EXPECT_EQ(view().rows()[0].right, OverlayLook::date(day(1)));
+}
+
+TEST_F(SocialViewTest, TheAchievementsViewShowsEveryAchievementLockedOrUnlocked) {
+    local.setAchievementCatalogue({{"a", "Alpha", "Walk 1 m"}, {"b", "Beta", "Walk 2 m"}});
+    local.setClock([] { return day(2); });
+    local.reportAchievement("b", 100, nullptr);
     local.showAchievements();
-    frame(pointer(InputEvent::Type::PointerUp));
-    EXPECT_TRUE(social().isViewOpen());
+    EXPECT_EQ(view().subtitle(), "1 of 2 unlocked");
+    ASSERT_EQ(view().rows().size(), 2u);
+    EXPECT_EQ(view().rows()[0].title, "Alpha");
+    EXPECT_EQ(view().rows()[0].detail, "Walk 1 m");
+    EXPECT_EQ(view().rows()[0].right, "Locked");
+    EXPECT_TRUE(view().rows()[0].dim);
+    EXPECT_EQ(view().rows()[1].right, "Unlocked " + OverlayLook::date(day(2)));
 }
 
 }  // namespace
