@@ -49,8 +49,11 @@ engine::Task TelaDePontos::MostrarGUI() {
     }
 }
 
+// While a view of the social service is drawn over the screen, the back key closes the view and
+// does not also leave the screen.
 void TelaDePontos::onFrame() {
-    if (alfa >= 1 && engine::Input::keyDown(engine::Key::Escape) && !saindo) {
+    if (alfa >= 1 && engine::Input::keyDown(engine::Key::Escape) && !saindo &&
+        !engine::social().isViewOpen()) {
         startTask(SairDoMenu());
     }
 }

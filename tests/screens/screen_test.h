@@ -145,6 +145,16 @@ protected:
 };
 
 // Rectangles compared in canvas units after the round trip through the transform.
+// A log line that begins so.
+inline bool NoLog(std::string_view inicio) {
+    for (const engine::LogLine& linha : engine::Log::lines()) {
+        if (linha.text.rfind(inicio, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 inline ::testing::AssertionResult MesmoRetangulo(const engine::Rect& a, const engine::Rect& b) {
     const float e = 0.01f;
     if (std::abs(a.x - b.x) < e && std::abs(a.y - b.y) < e && std::abs(a.width - b.width) < e &&
