@@ -1,0 +1,91 @@
+#include "platform/render/glyph_atlas.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+namespace {
+// Empty pixels between bitmaps, so filtering never bleeds a neighbour in.
+constexpr int kPadding = 1;
+}  // namespace
+
+std::size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<std::uint32_t>()(k.index);
+    h = h * 31 + std::hash<int>()(k.face);
+    h = h * 31 + std::hash<int>()(k.pixelSize);
+    return h * 31 + std::hash<int>()(k.outline);
+}
+
+GlyphAtlas::~GlyphAtlas() {
+    glDeleteTextures(1, &texture_);
+}
+
+bool GlyphAtlas::init() {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    const std::vector<std::uint8_t> empty(static_cast<std::size_t>(kSize) * kSize, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, empty.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture_ != 0;
+}
+
+void GlyphAtlas::clear() {
+    glyphs_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+}
+
+std::optional<AtlasGlyph> GlyphAtlas::find(FontLibrary& fonts, FontFace face, std::uint32_t index,
+                                           int pixelSize, float outline) {
+    const Key key{face, index, pixelSize, static_cast<int>(std::lround(outline * 16))};
+    if (const auto found = glyphs_.find(key); found != glyphs_.end()) {
+        return found->second;
+    }
+    const GlyphBitmap bitmap =
+        fonts.rasterize(face, index, pixelSize, static_cast<float>(key.outline) / 16);
+    AtlasGlyph glyph;
+    glyph.width = bitmap.width;
+    glyph.height = bitmap.height;
+    glyph.left = bitmap.left;
+    glyph.top = bitmap.top;
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() < static_cast<std::size_t>(bitmap.width) * bitmap.height) {
+        glyph.width = glyph.height = 0;
+        glyphs_.emplace(key, glyph);
+        return glyph;
+    }
+    if (bitmap.width + kPadding > kSize || bitmap.height + kPadding > kSize) {
+        // Larger than the whole atlas: drawn as nothing rather than over other glyphs.
+        glyph.width = glyph.height = 0;
+        glyphs_.emplace(key, glyph);
+        return glyph;
+    }
+    if (shelfX_ + bitmap.width + kPadding > kSize) {
+        shelfX_ = 0;
+        shelfY_ += shelfHeight_;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + bitmap.height + kPadding > kSize) {
+        return std::nullopt;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, bitmap.width, bitmap.height, GL_RED,
+                    GL_UNSIGNED_BYTE, bitmap.pixels.data());
+    constexpr float texel = 1.0f / kSize;
+    glyph.u0 = static_cast<float>(shelfX_) * texel;
+    glyph.v0 = static_cast<float>(shelfY_) * texel;
+    glyph.u1 = static_cast<float>(shelfX_ + bitmap.width) * texel;
+    glyph.v1 = static_cast<float>(shelfY_ + bitmap.height) * texel;
+    shelfX_ += bitmap.width + kPadding;
+    shelfHeight_ = std::max(shelfHeight_, bitmap.height + kPadding);
+    glyphs_.emplace(key, glyph);
+    return glyph;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// One texture holding every glyph bitmap drawn so far, packed in shelves. A full atlas is
+// emptied and filled again from the glyphs still in use.
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+#include "platform/gui/font_library.h"
+
+namespace engine {
+
+struct AtlasGlyph {
+    // Texture coordinates of the bitmap.
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    // The bitmap's size and bearing, in the pixels it was rasterized at.
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+};
+
+class GlyphAtlas {
+public:
+    static constexpr int kSize = 1024;
+
+    GlyphAtlas() = default;
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Needs a current GL context.
+    bool init();
+    GLuint texture() const { return texture_; }
+
+    // The glyph's bitmap, rasterized on first use. Nothing when the atlas has no room left:
+    // draw what uses it, clear() and ask again.
+    std::optional<AtlasGlyph> find(FontLibrary& fonts, FontFace face, std::uint32_t index,
+                                   int pixelSize, float outline);
+    void clear();
+    std::size_t size() const { return glyphs_.size(); }
+
+private:
+    struct Key {
+        FontFace face;
+        std::uint32_t index;
+        int pixelSize;
+        int outline;  // in 1/16 pixel
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+
+    GLuint texture_ = 0;
+    std::unordered_map<Key, AtlasGlyph, KeyHash> glyphs_;
+    int shelfX_ = 0;
+    int shelfY_ = 0;
+    int shelfHeight_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// The 2D part of a frame over the 3D scene: the retained UI (canvas-group panels and fill bars,
+// in scene order), then the GUI's draw list: quads, glyph runs from the glyph atlas and SVG
+// pictures, under the list's clip rectangles.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/math.h"
+#include "platform/gui/draw_list.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/glyph_atlas.h"
+#include "platform/render/picture_cache.h"
+
+namespace engine {
+
+class Engine;
+
+class OverlayPass {
+public:
+    OverlayPass() = default;
+    ~OverlayPass();
+    OverlayPass(const OverlayPass&) = delete;
+    OverlayPass& operator=(const OverlayPass&) = delete;
+
+    // Needs a current GL context.
+    bool init();
+    // Draws into the bound framebuffer. `screen` is the screen in GUI pixels, `scale` the
+    // framebuffer's pixels per GUI pixel (more than 1 for enlarged screenshots).
+    void draw(const Engine& engine, const DrawList* list, FontLibrary* fonts, Vector2 screen,
+              float scale);
+
+    const GlyphAtlas& atlas() const { return atlas_; }
+
+private:
+    struct OverlayVertex {
+        float x, y, u, v;
+        std::uint8_t colour[4];
+        float mode;
+    };
+    enum Mode { kFlat = 0, kGlyph = 1, kPicture = 2 };
+
+    GlProgram program_;
+    GLuint array_ = 0;
+    GLuint buffer_ = 0;
+    GlyphAtlas atlas_;
+    PictureCache pictures_;
+    const FontLibrary* atlasFonts_ = nullptr;
+    std::vector<OverlayVertex> vertices_;
+    std::vector<Rect> clips_;
+    GLuint picture_ = 0;
+    Vector2 screen_{1, 1};
+    float scale_ = 1;
+
+    void drawRetained(const Engine& engine);
+    void drawList(const DrawList& list, FontLibrary* fonts);
+    void drawText(const DrawList& list, const TextCommand& run, FontLibrary& fonts);
+    void drawPicture(const DrawList& list, const PictureCommand& command);
+    void addQuad(Rect rect, Vector4 uv, Vector4 colour, Mode mode);
+    void flush();
+    void applyClip();
+};
+
+}  // namespace engine

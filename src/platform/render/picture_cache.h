@@ -1,0 +1,34 @@
+#pragma once
+// The GUI's pictures: SVG files under assets/gui, read once each and rasterized with librsvg at
+// the pixel sizes they are drawn at. The most recently used rasterizations are kept.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+class PictureCache {
+public:
+    PictureCache();
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // The picture's size in its own units; nothing when the file is missing or unreadable
+    // (logged once per name).
+    std::optional<Vector2> size(const std::string& name);
+    // A premultiplied RGBA texture of the picture stretched to this many pixels; 0 when the
+    // picture cannot be had. Needs a current GL context.
+    GLuint texture(const std::string& name, int width, int height);
+    std::size_t textureCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

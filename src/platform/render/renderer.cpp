@@ -1,0 +1,135 @@
+#include "platform/render/renderer.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/overlay_pass.h"
+#include "platform/render/render_target.h"
+#include "platform/render/scene_pass.h"
+#include "platform/services/screen_capture.h"
+
+namespace engine {
+
+struct Renderer::Impl {
+    Engine& engine;
+    ScenePass scene;
+    OverlayPass overlay;
+    bool ok = false;
+    std::function<void()> present;
+    const DrawList* drawList = nullptr;
+    FontLibrary* fonts = nullptr;
+    bool capturing = false;
+
+    explicit Impl(Engine& e) : engine(e) {}
+
+    Vector2 screen() const { return Vector2(engine.screenWidth(), engine.screenHeight()); }
+
+    void drawScene(int width, int height) { scene.draw(engine, width, height); }
+
+    void drawOverlay(float scale) { overlay.draw(engine, drawList, fonts, screen(), scale); }
+
+    // The whole frame into an offscreen target of superSize times the screen.
+    std::optional<Image> renderOffscreen(int superSize) {
+        superSize = std::max(superSize, 1);
+        const int width = engine.screenWidth() * superSize;
+        const int height = engine.screenHeight() * superSize;
+        const RenderTarget target(width, height);
+        if (!target.ok()) {
+            Log::error("render: cannot make an offscreen picture of " + std::to_string(width) +
+                       "x" + std::to_string(height));
+            return std::nullopt;
+        }
+        target.bind();
+        drawScene(width, height);
+        drawOverlay(static_cast<float>(superSize));
+        Image image = RenderTarget::read(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, engine.screenWidth(), engine.screenHeight());
+        return image;
+    }
+};
+
+Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
+    impl_->ok = impl_->scene.init() && impl_->overlay.init();
+    if (!impl_->ok) {
+        Log::error("render: the renderer could not start; frames stay empty");
+    }
+}
+
+Renderer::~Renderer() {
+    if (impl_->capturing) {
+        ScreenCapture::reset();
+    }
+}
+
+bool Renderer::ok() const {
+    return impl_->ok;
+}
+
+void Renderer::setPresent(std::function<void()> present) {
+    impl_->present = std::move(present);
+}
+
+void Renderer::setGui(const DrawList* drawList, FontLibrary* fonts) {
+    impl_->drawList = drawList;
+    impl_->fonts = fonts;
+}
+
+bool Renderer::capture(const std::filesystem::path& path, int superSize) {
+    if (!impl_->ok) {
+        Log::error("render: no renderer to capture " + path.string());
+        return false;
+    }
+    const std::optional<Image> image = impl_->renderOffscreen(superSize);
+    return image && writePng(*image, path);
+}
+
+void Renderer::installScreenCapture() {
+    impl_->capturing = true;
+    ScreenCapture::setBackend([this](const std::filesystem::path& path, int superSize) {
+        return capture(path, superSize);
+    });
+}
+
+Image Renderer::renderImage(int superSize) {
+    if (!impl_->ok) {
+        return {};
+    }
+    return impl_->renderOffscreen(superSize).value_or(Image{});
+}
+
+Image Renderer::readScreen() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return RenderTarget::read(impl_->engine.screenWidth(), impl_->engine.screenHeight());
+}
+
+void Renderer::beginFrame() {
+    const int width = impl_->engine.screenWidth();
+    const int height = impl_->engine.screenHeight();
+    if (!impl_->ok || width <= 0 || height <= 0) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    impl_->drawScene(width, height);
+}
+
+void Renderer::endFrame() {
+    if (impl_->ok && impl_->engine.screenWidth() > 0 && impl_->engine.screenHeight() > 0) {
+        impl_->drawOverlay(1);
+    }
+    if (impl_->present) {
+        impl_->present();
+    }
+}
+
+std::size_t Renderer::meshesDrawn() const {
+    return impl_->scene.meshesDrawn();
+}
+
+}  // namespace engine

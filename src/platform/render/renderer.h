@@ -1,0 +1,55 @@
+#pragma once
+// The renderer: each frame the 3D scene from the active camera, then the retained UI and the
+// GUI's draw list on top, then the backend's present. Screenshots draw the same picture
+// offscreen at a multiple of the screen's resolution and save it as a PNG.
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/core/systems.h"
+#include "platform/render/image.h"
+
+namespace engine {
+
+class DrawList;
+class Engine;
+class FontLibrary;
+
+class Renderer : public RenderSystem {
+public:
+    // Needs a current OpenGL 3.3 core context, which must outlive the renderer.
+    explicit Renderer(Engine& engine);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // False when the shaders could not be built (logged); frames then draw nothing.
+    bool ok() const;
+
+    // Shows the finished frame (the window's buffer swap).
+    void setPresent(std::function<void()> present);
+    // The GUI's list for the frame and the fonts its glyphs come from; either may be null.
+    void setGui(const DrawList* drawList, FontLibrary* fonts);
+
+    // Draws the scene and the GUI's last list offscreen at superSize times the screen's width
+    // and height and saves it as a PNG; false (and a log line) when that fails.
+    bool capture(const std::filesystem::path& path, int superSize);
+    // Makes capture() the engine's screen capture, until this renderer goes.
+    void installScreenCapture();
+    // Draws the current scene and the GUI's last list offscreen and returns the picture.
+    Image renderImage(int superSize = 1);
+    // The window's framebuffer as the last frame left it.
+    Image readScreen() const;
+
+    void beginFrame() override;
+    void endFrame() override;
+
+    // Meshes drawn by the last scene pass (after culling).
+    std::size_t meshesDrawn() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

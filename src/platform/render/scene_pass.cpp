@@ -1,0 +1,265 @@
+#include "platform/render/scene_pass.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/shaders.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kSkyColumns = 32;
+constexpr int kSkyRows = 20;
+constexpr long kFramesBetweenPurges = 300;
+
+// The planes of the view volume, each as (normal, offset) with the inside positive.
+std::array<Vector4, 6> frustumPlanes(const Matrix4& m) {
+    auto row = [&](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<Vector4, 6> planes{row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                  row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (Vector4& p : planes) {
+        p /= glm::length(Vector3(p));
+    }
+    return planes;
+}
+
+float largestScale(const Matrix4& m) {
+    return std::max(
+        {glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
+}
+
+Vector3 materialUniform(Material material) {
+    switch (material) {
+        case Material::Glossy:
+            return {1, 0.35f, 40};
+        case Material::Unlit:
+            return {0, 0, 1};
+        case Material::Matte:
+            break;
+    }
+    return {1, 0, 1};
+}
+
+}  // namespace
+
+ScenePass::~ScenePass() {
+    glDeleteVertexArrays(1, &skyArray_);
+    glDeleteBuffers(1, &skyBuffer_);
+    glDeleteBuffers(1, &skyIndices_);
+    glDeleteVertexArrays(1, &sunArray_);
+    glDeleteBuffers(1, &sunBuffer_);
+}
+
+bool ScenePass::init() {
+    if (!meshProgram_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
+        !skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
+        !sunProgram_.build("sun", shaders::kSunVertex, shaders::kSunFragment)) {
+        return false;
+    }
+    std::vector<Vector2> grid;
+    for (int r = 0; r <= kSkyRows; ++r) {
+        for (int c = 0; c <= kSkyColumns; ++c) {
+            grid.emplace_back(-1 + 2.0f * c / kSkyColumns, -1 + 2.0f * r / kSkyRows);
+        }
+    }
+    std::vector<GLuint> indices;
+    for (int r = 0; r < kSkyRows; ++r) {
+        for (int c = 0; c < kSkyColumns; ++c) {
+            const GLuint a = r * (kSkyColumns + 1) + c;
+            const GLuint b = a + kSkyColumns + 1;
+            indices.insert(indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+        }
+    }
+    skyIndexCount_ = static_cast<GLsizei>(indices.size());
+    glGenVertexArrays(1, &skyArray_);
+    glBindVertexArray(skyArray_);
+    glGenBuffers(1, &skyBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(Vector2)),
+                 grid.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &skyIndices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vector2), nullptr);
+
+    const Vector2 corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    glGenVertexArrays(1, &sunArray_);
+    glBindVertexArray(sunArray_);
+    glGenBuffers(1, &sunBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, sunBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vector2), nullptr);
+    glBindVertexArray(0);
+    return true;
+}
+
+ScenePass::View ScenePass::findView(const Engine& engine, int width, int height) {
+    View view;
+    view.aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    for (const auto& object : engine.objects()) {
+        const Camera* camera = object->getComponent<Camera>();
+        if (camera && camera->isActiveAndEnabled()) {
+            view.viewProjection = camera->projection(view.aspect) * camera->view();
+            view.eye = object->position();
+            view.fieldOfView = camera->fieldOfView;
+            return view;
+        }
+    }
+    if (!warnedNoCamera_) {
+        warnedNoCamera_ = true;
+        Log::info("render: no active camera, drawing the sky from the origin");
+    }
+    Camera fallback;
+    view.viewProjection =
+        fallback.projection(view.aspect) * glm::scale(Matrix4(1.0f), Vector3(1, 1, -1));
+    return view;
+}
+
+void ScenePass::collect(const Engine& engine, const View& view) {
+    items_.clear();
+    const auto planes = frustumPlanes(view.viewProjection);
+    for (const auto& object : engine.objects()) {
+        for (const auto& component : object->components()) {
+            const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get());
+            if (!renderer || !renderer->isActiveAndEnabled() || !renderer->mesh ||
+                renderer->mesh->empty()) {
+                continue;
+            }
+            const Matrix4 model = object->worldMatrix();
+            const Vector3 centre = Vector3(model * Vector4(renderer->mesh->centre(), 1));
+            const float radius = renderer->mesh->radius() * largestScale(model);
+            const bool outside = std::any_of(planes.begin(), planes.end(), [&](Vector4 p) {
+                return glm::dot(Vector3(p), centre) + p.w < -radius;
+            });
+            if (!outside) {
+                items_.push_back({renderer, model, glm::length(centre - view.eye)});
+            }
+        }
+    }
+    // Near to far, so the depth test spares the shading of hidden faces.
+    std::sort(items_.begin(), items_.end(),
+              [](const Item& a, const Item& b) { return a.distance < b.distance; });
+}
+
+void ScenePass::setSharedUniforms(const GlProgram& program, const EnvironmentSettings& env,
+                                  Vector3 sunDirection) const {
+    glUniform3fv(program.uniform("uZenith"), 1, glm::value_ptr(env.zenith));
+    glUniform3fv(program.uniform("uHorizon"), 1, glm::value_ptr(env.horizon));
+    glUniform3fv(program.uniform("uBelow"), 1, glm::value_ptr(env.below));
+    glUniform3fv(program.uniform("uSunDirection"), 1, glm::value_ptr(sunDirection));
+    glUniform3fv(program.uniform("uSunColour"), 1, glm::value_ptr(env.sunColour));
+}
+
+void ScenePass::draw(const Engine& engine, int width, int height) {
+    EnvironmentSettings env;
+    for (const auto& object : engine.objects()) {
+        const Environment* found = object->getComponent<Environment>();
+        if (found && found->isActiveAndEnabled()) {
+            env = found->settings;
+            break;
+        }
+    }
+    const float sunLength = glm::length(env.sunDirection);
+    const Vector3 sunDirection = sunLength > 0 ? env.sunDirection / sunLength : Vector3(0, 1, 0);
+    const View view = findView(engine, width, height);
+    collect(engine, view);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawMeshes(view, env, sunDirection);
+    drawSky(view, env, sunDirection);
+    drawSun(view, env, sunDirection);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+
+    if (++framesSincePurge_ >= kFramesBetweenPurges) {
+        framesSincePurge_ = 0;
+        meshes_.purge();
+    }
+}
+
+void ScenePass::drawMeshes(const View& view, const EnvironmentSettings& env, Vector3 sunDirection) {
+    drawn_ = items_.size();
+    if (items_.empty()) {
+        return;
+    }
+    // Faces are wound clockwise as seen from outside in the scene's left-handed frame.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    meshProgram_.use();
+    setSharedUniforms(meshProgram_, env, sunDirection);
+    glUniformMatrix4fv(meshProgram_.uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(view.viewProjection));
+    glUniform3fv(meshProgram_.uniform("uCameraPosition"), 1, glm::value_ptr(view.eye));
+    glUniform3fv(meshProgram_.uniform("uSkyLight"), 1, glm::value_ptr(env.skyLight));
+    glUniform3fv(meshProgram_.uniform("uGroundLight"), 1, glm::value_ptr(env.groundLight));
+    glUniform2f(meshProgram_.uniform("uFog"), env.fogStart, std::max(env.fogEnd, env.fogStart));
+    const GLint model = meshProgram_.uniform("uModel");
+    const GLint normalMatrix = meshProgram_.uniform("uNormalMatrix");
+    const GLint material = meshProgram_.uniform("uMaterial");
+    const GLint tint = meshProgram_.uniform("uTint");
+    for (const Item& item : items_) {
+        const GpuMesh& gpu = meshes_.get(item.renderer->mesh);
+        const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+        glUniform3fv(material, 1, glm::value_ptr(materialUniform(item.renderer->material)));
+        glUniform4fv(tint, 1, glm::value_ptr(item.renderer->tint));
+        glBindVertexArray(gpu.vertexArray);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void ScenePass::drawSky(const View& view, const EnvironmentSettings& env, Vector3 sunDirection) {
+    // Only where no mesh stands: the sky sits on the far plane.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    skyProgram_.use();
+    setSharedUniforms(skyProgram_, env, sunDirection);
+    const Matrix4 inverse = glm::inverse(view.viewProjection);
+    glUniformMatrix4fv(skyProgram_.uniform("uInverseViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(inverse));
+    glUniform3fv(skyProgram_.uniform("uCameraPosition"), 1, glm::value_ptr(view.eye));
+    glBindVertexArray(skyArray_);
+    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+}
+
+void ScenePass::drawSun(const View& view, const EnvironmentSettings& env, Vector3 sunDirection) {
+    const Vector4 clip = view.viewProjection * Vector4(sunDirection, 0);
+    if (clip.w <= 0 || env.sunSize <= 0) {
+        return;
+    }
+    const Vector2 centre = Vector2(clip) / clip.w;
+    const float halfHeight =
+        1.25f * std::tan(env.sunSize) / std::tan(glm::radians(view.fieldOfView) * 0.5f);
+    const Vector4 quad(centre, halfHeight / view.aspect, halfHeight);
+    if (std::abs(centre.x) > 1 + quad.z || std::abs(centre.y) > 1 + quad.w) {
+        return;
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    sunProgram_.use();
+    glUniform4fv(sunProgram_.uniform("uQuad"), 1, glm::value_ptr(quad));
+    glUniform3fv(sunProgram_.uniform("uSunColour"), 1, glm::value_ptr(env.sunColour));
+    glBindVertexArray(sunArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// The 3D part of a frame: every visible mesh of the scene from the active camera, lit by the
+// scene's environment and fogged towards the sky, then the sky and the sun where nothing stands.
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/math.h"
+#include "platform/render/environment.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/gpu_mesh_cache.h"
+
+namespace engine {
+
+class Engine;
+class MeshRenderer;
+
+class ScenePass {
+public:
+    ScenePass() = default;
+    ~ScenePass();
+    ScenePass(const ScenePass&) = delete;
+    ScenePass& operator=(const ScenePass&) = delete;
+
+    // Needs a current GL context.
+    bool init();
+    // Draws into the bound framebuffer, whose size is given.
+    void draw(const Engine& engine, int width, int height);
+    std::size_t meshesDrawn() const { return drawn_; }
+
+private:
+    struct Item {
+        const MeshRenderer* renderer;
+        Matrix4 model;
+        float distance;
+    };
+    struct View {
+        Matrix4 viewProjection{1.0f};
+        Vector3 eye{0, 0, 0};
+        float fieldOfView = 60;
+        float aspect = 1;
+    };
+
+    GlProgram meshProgram_;
+    GlProgram skyProgram_;
+    GlProgram sunProgram_;
+    GpuMeshCache meshes_;
+    GLuint skyArray_ = 0;
+    GLuint skyBuffer_ = 0;
+    GLuint skyIndices_ = 0;
+    GLsizei skyIndexCount_ = 0;
+    GLuint sunArray_ = 0;
+    GLuint sunBuffer_ = 0;
+    std::vector<Item> items_;
+    std::size_t drawn_ = 0;
+    long framesSincePurge_ = 0;
+    bool warnedNoCamera_ = false;
+
+    View findView(const Engine& engine, int width, int height);
+    void collect(const Engine& engine, const View& view);
+    void setSharedUniforms(const GlProgram& program, const EnvironmentSettings& env,
+                           Vector3 sunDirection) const;
+    void drawMeshes(const View& view, const EnvironmentSettings& env, Vector3 sunDirection);
+    void drawSky(const View& view, const EnvironmentSettings& env, Vector3 sunDirection);
+    void drawSun(const View& view, const EnvironmentSettings& env, Vector3 sunDirection);
+};
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+#include "platform/render/shaders.h"
+
+// The sky's colour in a direction, shared by the sky and the fog so far things fade exactly
+// into the sky behind them.
+#define ZEMBRA_SKY_FUNCTION                                              \
+    "uniform vec3 uZenith;\n"                                            \
+    "uniform vec3 uHorizon;\n"                                           \
+    "uniform vec3 uBelow;\n"                                             \
+    "uniform vec3 uSunDirection;\n"                                      \
+    "uniform vec3 uSunColour;\n"                                         \
+    "vec3 skyColour(vec3 dir) {\n"                                       \
+    "    float up = 1.0 - clamp(dir.y, 0.0, 1.0);\n"                     \
+    "    float down = clamp(-dir.y * 3.0, 0.0, 1.0);\n"                  \
+    "    vec3 c = mix(uZenith, uHorizon, up * up * up);\n"               \
+    "    c = mix(c, uBelow, down * (2.0 - down));\n"                     \
+    "    float s = max(dot(dir, uSunDirection), 0.0);\n"                 \
+    "    c += uSunColour * (pow(s, 10.0) * 0.2 + pow(s, 48.0) * 0.3);\n" \
+    "    return c;\n"                                                    \
+    "}\n"
+
+namespace engine::shaders {
+
+const char* const kMeshVertex =
+    "#version 330 core\n"
+    "layout(location = 0) in vec3 aPosition;\n"
+    "layout(location = 1) in vec3 aNormal;\n"
+    "layout(location = 2) in vec4 aColour;\n"
+    "uniform mat4 uModel;\n"
+    "uniform mat3 uNormalMatrix;\n"
+    "uniform mat4 uViewProjection;\n"
+    "uniform vec3 uCameraPosition;\n"
+    "uniform vec3 uSkyLight;\n"
+    "uniform vec3 uGroundLight;\n"
+    "uniform vec2 uFog;\n"
+    // x: how much light applies (0 unlit), y: highlight strength, z: highlight sharpness
+    "uniform vec3 uMaterial;\n"
+    "uniform vec4 uTint;\n" ZEMBRA_SKY_FUNCTION
+    "out vec4 vColour;\n"
+    "void main() {\n"
+    "    vec4 world = uModel * vec4(aPosition, 1.0);\n"
+    "    vec3 n = normalize(uNormalMatrix * aNormal);\n"
+    "    vec3 albedo = aColour.rgb * uTint.rgb;\n"
+    "    float wrap = dot(n, uSunDirection) * 0.5 + 0.5;\n"
+    "    vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);\n"
+    "    vec3 lit = albedo * (ambient + uSunColour * (wrap * wrap));\n"
+    "    vec3 toEye = uCameraPosition - world.xyz;\n"
+    "    float distance = length(toEye);\n"
+    "    vec3 halfway = normalize(toEye / max(distance, 1e-4) + uSunDirection);\n"
+    "    lit += uSunColour * (uMaterial.y * pow(max(dot(n, halfway), 0.0), uMaterial.z));\n"
+    "    vec3 colour = mix(albedo, lit, uMaterial.x);\n"
+    "    float fog = smoothstep(uFog.x, uFog.y, distance);\n"
+    "    vec3 air = skyColour(-toEye / max(distance, 1e-4));\n"
+    "    vColour = vec4(mix(colour, air, fog), 1.0);\n"
+    "    gl_Position = uViewProjection * world;\n"
+    "}\n";
+
+const char* const kMeshFragment =
+    "#version 330 core\n"
+    "in vec4 vColour;\n"
+    "out vec4 outColour;\n"
+    "void main() {\n"
+    "    outColour = vColour;\n"
+    "}\n";
+
+const char* const kSkyVertex =
+    "#version 330 core\n"
+    "layout(location = 0) in vec2 aScreen;\n"
+    "uniform mat4 uInverseViewProjection;\n"
+    "uniform vec3 uCameraPosition;\n" ZEMBRA_SKY_FUNCTION
+    "out vec3 vColour;\n"
+    "void main() {\n"
+    "    vec4 far = uInverseViewProjection * vec4(aScreen, 1.0, 1.0);\n"
+    "    vColour = skyColour(normalize(far.xyz / far.w - uCameraPosition));\n"
+    "    gl_Position = vec4(aScreen, 1.0, 1.0);\n"
+    "}\n";
+
+const char* const kSkyFragment =
+    "#version 330 core\n"
+    "in vec3 vColour;\n"
+    "out vec4 outColour;\n"
+    "void main() {\n"
+    "    outColour = vec4(vColour, 1.0);\n"
+    "}\n";
+
+const char* const kSunVertex =
+    "#version 330 core\n"
+    "layout(location = 0) in vec2 aCorner;\n"
+    // xy: centre on the screen, zw: half size, in normalised device units
+    "uniform vec4 uQuad;\n"
+    "out vec2 vLocal;\n"
+    "void main() {\n"
+    "    vLocal = aCorner;\n"
+    "    gl_Position = vec4(uQuad.xy + aCorner * uQuad.zw, 1.0, 1.0);\n"
+    "}\n";
+
+const char* const kSunFragment =
+    "#version 330 core\n"
+    "in vec2 vLocal;\n"
+    "uniform vec3 uSunColour;\n"
+    "out vec4 outColour;\n"
+    "void main() {\n"
+    "    float a = 1.0 - smoothstep(0.8, 1.0, length(vLocal));\n"
+    "    vec3 c = mix(uSunColour, vec3(1.0), 0.7);\n"
+    "    outColour = vec4(c * a, a);\n"
+    "}\n";
+
+const char* const kOverlayVertex =
+    "#version 330 core\n"
+    "layout(location = 0) in vec2 aPosition;\n"
+    "layout(location = 1) in vec2 aUv;\n"
+    "layout(location = 2) in vec4 aColour;\n"
+    "layout(location = 3) in float aMode;\n"
+    "uniform vec2 uScreen;\n"
+    "out vec2 vUv;\n"
+    "out vec4 vColour;\n"
+    "out float vMode;\n"
+    "void main() {\n"
+    "    vUv = aUv;\n"
+    "    vColour = aColour;\n"
+    "    vMode = aMode;\n"
+    "    vec2 p = aPosition / uScreen;\n"
+    "    gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, 0.0, 1.0);\n"
+    "}\n";
+
+// Output is premultiplied; pictures arrive premultiplied from cairo.
+const char* const kOverlayFragment =
+    "#version 330 core\n"
+    "in vec2 vUv;\n"
+    "in vec4 vColour;\n"
+    "in float vMode;\n"
+    "uniform sampler2D uGlyphs;\n"
+    "uniform sampler2D uPicture;\n"
+    "out vec4 outColour;\n"
+    "void main() {\n"
+    "    vec4 c = vec4(vColour.rgb * vColour.a, vColour.a);\n"
+    "    if (vMode > 1.5) {\n"
+    "        outColour = texture(uPicture, vUv) * c;\n"
+    "    } else if (vMode > 0.5) {\n"
+    "        outColour = c * texture(uGlyphs, vUv).r;\n"
+    "    } else {\n"
+    "        outColour = c;\n"
+    "    }\n"
+    "}\n";
+
+}  // namespace engine::shaders
+
+#undef ZEMBRA_SKY_FUNCTION

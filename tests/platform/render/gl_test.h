@@ -1,0 +1,140 @@
+#pragma once
+// Renderer tests draw with a real GL 3.3 core context on Mesa's software renderer through SDL's
+// offscreen driver: no display needed. Each test gets a fresh engine, context and renderer, and
+// a watchdog ends the process if a test hangs in the driver.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/object.h"
+#include "platform/render/camera.h"
+#include "platform/render/image.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/renderer.h"
+#include "support/engine_test.h"
+
+namespace render_testing {
+
+// Ends the process with a message when a test runs longer than its limit.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
+                  std::fprintf(stderr, "watchdog: the GL test hung, giving up\n");
+                  std::_Exit(3);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+// A hidden offscreen window with a current GL 3.3 core context.
+class OffscreenContext {
+public:
+    OffscreenContext(int width, int height) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LP_NUM_THREADS", "0", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error_ = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow("render test", 0, 0, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window_) {
+            context_ = SDL_GL_CreateContext(window_);
+        }
+        if (!context_) {
+            error_ = SDL_GetError();
+        }
+    }
+    ~OffscreenContext() {
+        if (context_) {
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_) {
+            SDL_DestroyWindow(window_);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool ok() const { return context_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::string error_;
+};
+
+inline float colourDistance(engine::Vector4 a, engine::Vector4 b) {
+    return glm::length(engine::Vector3(a) - engine::Vector3(b));
+}
+
+}  // namespace render_testing
+
+// A small screen, a camera at (0, 0, -6) looking along +z at the origin, and a renderer.
+class RenderTest : public EngineTest {
+protected:
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 90;
+
+    render_testing::Watchdog watchdog{std::chrono::seconds(60)};
+    render_testing::OffscreenContext context{kWidth, kHeight};
+    std::unique_ptr<engine::Renderer> renderer;
+    engine::Object* camera = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(context.ok()) << context.error();
+        engine.setScreenSize(kWidth, kHeight);
+        renderer = std::make_unique<engine::Renderer>(engine);
+        ASSERT_TRUE(renderer->ok());
+        camera = &engine.createObject("camera");
+        camera->setPosition({0, 0, -6});
+        camera->addComponent<engine::Camera>();
+    }
+    void TearDown() override { renderer.reset(); }
+
+    static std::shared_ptr<const engine::Mesh> box(engine::Vector3 colour,
+                                                   engine::Vector3 size = {2, 2, 2}) {
+        engine::MeshBuilder b;
+        b.setColour(colour);
+        b.addBox({0, 0, 0}, size);
+        return std::make_shared<const engine::Mesh>(b.build());
+    }
+    engine::Object& addBox(engine::Vector3 position, engine::Vector3 colour,
+                           engine::Vector3 size = {2, 2, 2}) {
+        engine::Object& o = engine.createObject("box");
+        o.setPosition(position);
+        o.addComponent<engine::MeshRenderer>(box(colour, size));
+        return o;
+    }
+    engine::Image render() { return renderer->renderImage(1); }
+    engine::Vector4 centre(const engine::Image& image) const {
+        return image.pixel(image.width / 2, image.height / 2);
+    }
+};

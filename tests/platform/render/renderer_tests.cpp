@@ -1,0 +1,273 @@
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "gl_test.h"
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/core/retained_ui.h"
+#include "platform/render/environment.h"
+#include "platform/services/screen_capture.h"
+
+using engine::Vector3;
+using engine::Vector4;
+using render_testing::colourDistance;
+
+namespace {
+
+std::size_t distinctColours(const engine::Image& image) {
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        colours.insert(image.rgba[i] << 16 | image.rgba[i + 1] << 8 | image.rgba[i + 2]);
+    }
+    return colours.size();
+}
+
+int logCount(std::string_view part) {
+    int count = 0;
+    for (const engine::LogLine& line : engine::Log::lines()) {
+        count += line.text.find(part) != std::string::npos;
+    }
+    return count;
+}
+
+bool logHas(std::string_view part) {
+    return logCount(part) > 0;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, SceneWithAMeshAndACameraIsNotOneFlatColour) {
+    addBox({0, 0, 0}, {0.9f, 0.2f, 0.1f});
+    const engine::Image image = render();
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+    EXPECT_GT(distinctColours(image), 20u);
+    const Vector4 middle = centre(image);
+    EXPECT_GT(middle.r, middle.g + 0.2f) << "the red box fills the middle";
+    EXPECT_GT(colourDistance(middle, image.pixel(2, 2)), 0.3f) << "sky in the corner";
+    EXPECT_EQ(renderer->meshesDrawn(), 1u);
+}
+
+// Faces are wound to be seen from outside: from every side the box shows, never its inside.
+TEST_F(RenderTest, ABoxShowsFromEverySide) {
+    addBox({0, 0, 0}, {0.9f, 0.2f, 0.1f});
+    const struct {
+        const char* side;
+        Vector3 position;
+        Vector3 euler;
+    } views[] = {
+        {"front", {0, 0, -6}, {0, 0, 0}}, {"back", {0, 0, 6}, {0, 180, 0}},
+        {"left", {-6, 0, 0}, {0, 90, 0}}, {"right", {6, 0, 0}, {0, -90, 0}},
+        {"above", {0, 6, 0}, {90, 0, 0}}, {"below", {0, -6, 0}, {-90, 0, 0}},
+    };
+    for (const auto& v : views) {
+        camera->setPosition(v.position);
+        camera->setEulerAngles(v.euler);
+        const Vector4 middle = centre(render());
+        EXPECT_GT(middle.r, middle.g + 0.15f) << v.side;
+    }
+}
+
+// The picture is not mirrored: +x of the scene is the right of the screen.
+TEST_F(RenderTest, PositiveXIsOnTheRight) {
+    const engine::Image sky = render();
+    addBox({2, 0, 0}, {0.1f, 0.8f, 0.1f}, {1, 1, 1});
+    const engine::Image image = render();
+    const int y = kHeight / 2;
+    const int right = kWidth * 3 / 4 - 6;
+    const int left = kWidth / 4 + 6;
+    EXPECT_GT(image.pixel(right, y).g, image.pixel(right, y).r + 0.2f);
+    EXPECT_LT(colourDistance(image.pixel(left, y), sky.pixel(left, y)), 0.01f)
+        << "only sky on the left";
+}
+
+TEST_F(RenderTest, OnlyActiveEnabledMeshRenderersDraw) {
+    engine::Object& parent = engine.createObject("parent");
+    engine::Object& shown = addBox({0, 0, 0}, {0.9f, 0.2f, 0.1f});
+    shown.setParent(&parent);
+    auto* renderer3d = shown.getComponent<engine::MeshRenderer>();
+    const Vector4 sky = centre([&] {
+        shown.setActive(false);
+        return render();
+    }());
+    shown.setActive(true);
+    EXPECT_GT(colourDistance(centre(render()), sky), 0.2f);
+
+    const struct {
+        const char* what;
+        std::function<void(bool)> set;
+    } switches[] = {
+        {"object", [&](bool on) { shown.setActive(on); }},
+        {"parent", [&](bool on) { parent.setActive(on); }},
+        {"component", [&](bool on) { renderer3d->setEnabled(on); }},
+    };
+    for (const auto& s : switches) {
+        s.set(false);
+        EXPECT_LT(colourDistance(centre(render()), sky), 0.01f) << s.what << " off";
+        s.set(true);
+        EXPECT_GT(colourDistance(centre(render()), sky), 0.2f) << s.what << " on again";
+    }
+}
+
+// Far things fade into exactly the sky behind them; near ones keep their colour.
+TEST_F(RenderTest, FogBlendsFarObjectsIntoTheSky) {
+    engine::EnvironmentSettings settings;
+    settings.fogStart = 20;
+    settings.fogEnd = 60;
+    engine.createObject("environment").addComponent<engine::Environment>().settings = settings;
+    const Vector4 sky = centre(render());
+    engine::Object& box = addBox({0, 0, 0}, {0.1f, 0.1f, 0.1f}, {4, 4, 1});
+    const struct {
+        float distance;
+        bool visible;
+    } cases[] = {{5, true}, {30, true}, {70, false}, {200, false}};
+    for (const auto& c : cases) {
+        box.setPosition({0, 0, c.distance - 6});
+        const float difference = colourDistance(centre(render()), sky);
+        if (c.visible) {
+            EXPECT_GT(difference, 0.1f) << "at " << c.distance;
+        } else {
+            EXPECT_LT(difference, 0.02f) << "at " << c.distance;
+        }
+    }
+}
+
+TEST_F(RenderTest, MaterialsShadeDifferently) {
+    engine::Object& box = addBox({0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    auto* mesh = box.getComponent<engine::MeshRenderer>();
+    std::vector<Vector4> colours;
+    for (const engine::Material m :
+         {engine::Material::Matte, engine::Material::Glossy, engine::Material::Unlit}) {
+        mesh->material = m;
+        colours.push_back(centre(render()));
+    }
+    EXPECT_NEAR(colours[2].r, 0.5f, 0.01f) << "unlit keeps its own colour";
+    EXPECT_GT(colourDistance(colours[0], colours[2]), 0.02f);
+    EXPECT_GE(colours[1].r, colours[0].r) << "a highlight only adds light";
+}
+
+TEST_F(RenderTest, WithoutACameraOnlyTheSkyIsDrawnAndThatIsSaidOnce) {
+    addBox({0, 0, 6}, {0.9f, 0.2f, 0.1f});
+    camera->setActive(false);
+    const engine::Image first = render();
+    render();
+    EXPECT_EQ(first.width, kWidth);
+    EXPECT_EQ(logCount("no active camera"), 1);
+}
+
+TEST_F(RenderTest, CanvasGroupCoversTheScreenWithItsColourTimesItsAlpha) {
+    addBox({0, 0, 0}, {0.9f, 0.2f, 0.1f});
+    const engine::Image scene = render();
+    auto& group = engine.createObject("fade").addComponent<engine::CanvasGroup>();
+    const struct {
+        float alpha;
+        float sceneShare;
+    } cases[] = {{1, 0}, {0.5f, 0.5f}, {0, 1}};
+    for (const auto& c : cases) {
+        group.setAlpha(c.alpha);
+        const engine::Image image = render();
+        for (const auto& [x, y] : {std::pair{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, 5}}) {
+            const Vector4 expected = scene.pixel(x, y) * c.sceneShare;
+            EXPECT_LT(colourDistance(image.pixel(x, y), expected), 0.02f)
+                << "alpha " << c.alpha << " at " << x << "," << y;
+        }
+    }
+    group.setAlpha(1);
+    group.setEnabled(false);
+    EXPECT_LT(colourDistance(centre(render()), centre(scene)), 0.01f) << "a disabled group";
+}
+
+TEST_F(RenderTest, AFullyOpaqueFadeMakesEveryPixelBlack) {
+    addBox({0, 0, 0}, {0.9f, 0.9f, 0.9f});
+    engine.createObject("fade").addComponent<engine::CanvasGroup>().setAlpha(1);
+    const engine::Image image = render();
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        ASSERT_EQ(image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2], 0) << "pixel " << i / 4;
+    }
+}
+
+TEST_F(RenderTest, FillImageFillsItsAreaFromTheLeftByItsAmount) {
+    auto& bar = engine.createObject("bar").addComponent<engine::FillImage>();
+    bar.area = {0.25f, 0.5f, 0.5f, 0.25f};
+    bar.colour = {1, 1, 0, 1};
+    bar.background = {0, 0, 1, 1};
+    const int left = kWidth / 4;
+    const int width = kWidth / 2;
+    const int row = kHeight / 2 + kHeight / 8;
+    for (const float amount : {0.0f, 0.5f, 1.0f}) {
+        bar.setFillAmount(amount);
+        const engine::Image image = render();
+        int filled = 0;
+        int empty = 0;
+        for (int x = left; x < left + width; ++x) {
+            const Vector4 p = image.pixel(x, row);
+            filled += colourDistance(p, {1, 1, 0, 1}) < 0.02f;
+            empty += colourDistance(p, {0, 0, 1, 1}) < 0.02f;
+        }
+        EXPECT_NEAR(filled, amount * width, 1.0) << "fill " << amount;
+        EXPECT_NEAR(empty, (1 - amount) * width, 1.0) << "fill " << amount;
+        EXPECT_LT(colourDistance(image.pixel(left - 2, row), image.pixel(2, row)), 0.05f)
+            << "nothing left of the bar";
+    }
+}
+
+class CaptureTest : public RenderTest {
+protected:
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zembra-capture-" + std::to_string(getpid()));
+
+    void SetUp() override {
+        RenderTest::SetUp();
+        std::filesystem::create_directories(dir);
+        addBox({0, 0, 0}, {0.9f, 0.2f, 0.1f});
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        RenderTest::TearDown();
+    }
+};
+
+TEST_F(CaptureTest, WritesAPngOfThreeTimesTheScreen) {
+    const auto file = dir / "shot.png";
+    ASSERT_TRUE(renderer->capture(file, 3));
+    const std::optional<engine::Image> png = engine::readPng(file);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, kWidth * 3);
+    EXPECT_EQ(png->height, kHeight * 3);
+    const engine::Image screen = render();
+    EXPECT_LT(colourDistance(png->pixel(png->width / 2, png->height / 2), centre(screen)), 0.05f);
+    EXPECT_LT(colourDistance(png->pixel(3, 3), screen.pixel(1, 1)), 0.05f);
+    EXPECT_GT(distinctColours(*png), 20u);
+}
+
+TEST_F(CaptureTest, IsTheEnginesScreenCaptureOnceInstalled) {
+    engine::Paths::setDataDir(dir);
+    renderer->installScreenCapture();
+    ASSERT_TRUE(engine::ScreenCapture::capture("Screenshot12.5.png", 3));
+    const auto png = engine::readPng(dir / "Screenshot12.5.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, kWidth * 3);
+    renderer.reset();
+    EXPECT_FALSE(engine::ScreenCapture::capture("after.png", 1)) << "no renderer, no capture";
+    EXPECT_FALSE(std::filesystem::exists(dir / "after.png"));
+}
+
+TEST_F(CaptureTest, AFileThatCannotBeWrittenIsAFailure) {
+    EXPECT_FALSE(renderer->capture(dir / "no such folder" / "shot.png", 1));
+    EXPECT_TRUE(logHas("cannot write"));
+}
+
+// Frames drawn through the engine's frame loop reach the window's framebuffer.
+TEST_F(RenderTest, EngineFramesDrawIntoTheWindow) {
+    addBox({0, 0, 0}, {0.9f, 0.2f, 0.1f});
+    int presented = 0;
+    renderer->setPresent([&] { ++presented; });
+    engine.setRenderer(renderer.get());
+    frames(2);
+    const engine::Image screen = renderer->readScreen();
+    EXPECT_EQ(presented, 2);
+    const Vector4 middle = centre(screen);
+    EXPECT_GT(middle.r, middle.g + 0.2f);
+    engine.setRenderer(nullptr);
+}
