@@ -147,9 +147,11 @@ void Animation::sample() {
             active_.push_back(&s);
         }
     }
-    std::stable_sort(
-        active_.begin(), active_.end(),
-        [](const AnimationState* a, const AnimationState* b) { return a->layer() < b->layer(); });
+    // By layer, and by name within a layer (the order they were gathered in); std::sort keeps the
+    // frame free of the temporary buffer a stable sort would allocate.
+    std::sort(active_.begin(), active_.end(), [](const AnimationState* a, const AnimationState* b) {
+        return a->layer() != b->layer() ? a->layer() < b->layer() : a->name() < b->name();
+    });
     for (auto first = active_.begin(); first != active_.end();) {
         const auto last = std::find_if(first, active_.end(), [&](const AnimationState* s) {
             return s->layer() != (*first)->layer();
