@@ -27,7 +27,7 @@ void AdCard::onGui() {
     if (closing_) {
         return;
     }
-    const OverlayPass pass;
+    const OverlayGuiScope scope;
     const Vector2 canvas = OverlayLook::size();
     const float unit = OverlayLook::unit();
     if (Gui::button({0, 0, canvas.x, canvas.y}, "", "ad_backdrop")) {

@@ -68,13 +68,13 @@ std::string OverlayLook::date(std::chrono::system_clock::time_point t) {
     return text;
 }
 
-OverlayPass::OverlayPass() : previous_(&Gui::skin()) {
+OverlayGuiScope::OverlayGuiScope() : previous_(&Gui::skin()) {
     Gui::setSkin(&OverlayLook::skin());
     const float u = OverlayLook::unit();
     Gui::setMatrix(glm::scale(Matrix4(1), Vector3(u, u, 1)));
 }
 
-OverlayPass::~OverlayPass() {
+OverlayGuiScope::~OverlayGuiScope() {
     Gui::setSkin(previous_);
 }
 

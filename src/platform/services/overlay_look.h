@@ -26,12 +26,12 @@ public:
 
 // Sets the overlay's skin and canvas for one component's part of a GUI pass and gives the
 // previous skin back at the end.
-class OverlayPass {
+class OverlayGuiScope {
 public:
-    OverlayPass();
-    ~OverlayPass();
-    OverlayPass(const OverlayPass&) = delete;
-    OverlayPass& operator=(const OverlayPass&) = delete;
+    OverlayGuiScope();
+    ~OverlayGuiScope();
+    OverlayGuiScope(const OverlayGuiScope&) = delete;
+    OverlayGuiScope& operator=(const OverlayGuiScope&) = delete;
 
 private:
     const Skin* previous_;

@@ -69,7 +69,7 @@ void SocialViewOverlay::onGui() {
     if (closing_) {
         return;
     }
-    const OverlayPass pass;
+    const OverlayGuiScope scope;
     const Vector2 canvas = OverlayLook::size();
     if (Gui::button({0, 0, canvas.x, canvas.y}, "", "backdrop")) {
         close();
