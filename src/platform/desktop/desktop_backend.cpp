@@ -1,0 +1,226 @@
+#include "platform/desktop/desktop_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/desktop/input_mapper.h"
+
+namespace engine {
+
+namespace {
+
+// Scripts take frame times in (0, 1] s; a longer stall (a debugger, a dragged window) counts as
+// one second, as the engine would cap it anyway.
+constexpr double kShortestFrame = 1e-6;
+constexpr double kLongestFrame = 1.0;
+
+double counterSeconds(Uint64 counter) {
+    return double(counter) / double(SDL_GetPerformanceFrequency());
+}
+
+bool hasKey(const FrameInput& input, Key key) {
+    return std::any_of(input.events.begin(), input.events.end(), [key](const InputEvent& e) {
+        return e.type == InputEvent::Type::KeyDown && e.key == key;
+    });
+}
+
+}  // namespace
+
+struct DesktopBackend::Devices {
+    InputMapper mapper;
+    bool started = false;
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    std::vector<SDL_Sensor*> sensors;
+
+    Devices() {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
+            Log::info(std::string("desktop: no gamepads or motion sensors (") + SDL_GetError() +
+                      ")");
+            return;
+        }
+        started = true;
+        for (int i = 0; i < SDL_NumSensors(); ++i) {
+            if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) {
+                continue;
+            }
+            if (SDL_Sensor* sensor = SDL_SensorOpen(i)) {
+                sensors.push_back(sensor);
+                Log::info(std::string("desktop: accelerometer ") + SDL_SensorGetName(sensor));
+            }
+        }
+    }
+
+    ~Devices() {
+        for (const auto& [id, pad] : pads) {
+            SDL_GameControllerClose(pad);
+        }
+        for (SDL_Sensor* sensor : sensors) {
+            SDL_SensorClose(sensor);
+        }
+        if (started) {
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+        }
+    }
+
+    // SDL announces every pad, those present at start included, with a device-added event.
+    void handle(const SDL_Event& e) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            openPad(e.cdevice.which);
+        }
+        mapper.handle(e);
+        if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            closePad(e.cdevice.which);
+        }
+    }
+
+    void openPad(int deviceIndex) {
+        SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+        if (!pad) {
+            Log::info(std::string("desktop: cannot open a gamepad (") + SDL_GetError() + ")");
+            return;
+        }
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        if (pads.contains(id)) {
+            SDL_GameControllerClose(pad);
+            return;
+        }
+        pads[id] = pad;
+        const bool tilts = SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL) &&
+                           SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE) == 0;
+        const char* name = SDL_GameControllerName(pad);
+        Log::info(std::string("desktop: gamepad ") + (name ? name : "without a name") +
+                  (tilts ? ", tilting it tilts the game" : ""));
+    }
+
+    void closePad(SDL_JoystickID id) {
+        const auto it = pads.find(id);
+        if (it != pads.end()) {
+            SDL_GameControllerClose(it->second);
+            pads.erase(it);
+        }
+    }
+};
+
+DesktopBackend::DesktopBackend(Engine& engine) : engine_(engine) {}
+
+std::unique_ptr<DesktopBackend> DesktopBackend::open(Engine& engine, const WindowOptions& options) {
+    std::unique_ptr<DesktopBackend> backend(new DesktopBackend(engine));
+    backend->window_ = DesktopWindow::open(options);
+    if (!backend->window_) {
+        return nullptr;
+    }
+    backend->devices_ = std::make_unique<Devices>();
+    backend->followWindowSize();
+    return backend;
+}
+
+DesktopBackend::~DesktopBackend() {
+    if (renderer_) {
+        engine_.setRenderer(nullptr);
+    }
+}
+
+void DesktopBackend::setRenderer(RenderSystem* renderer) {
+    renderer_ = renderer;
+    engine_.setRenderer(renderer);
+}
+
+bool DesktopBackend::runFrame() {
+    pollEvents();
+    followWindowSize();
+    followScreenSaver();
+    const double elapsed = elapsedSinceLastFrame();
+    const FrameInput input = frameInput(elapsed);
+    if (recorder_) {
+        recorder_->record(input, elapsed);
+    }
+    engine_.runFrame(input, elapsed);
+    if (afterFrame_) {
+        afterFrame_();
+    }
+    window_->swap();
+    limitFrameRate();
+    return !engine_.quitRequested();
+}
+
+void DesktopBackend::run() {
+    while (runFrame()) {
+    }
+}
+
+void DesktopBackend::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        devices_->handle(e);
+    }
+}
+
+void DesktopBackend::followWindowSize() {
+    const PixelSize pixels = window_->drawableSize();
+    const PixelSize units = window_->windowSize();
+    devices_->mapper.setSizes(units.width, units.height, pixels.width, pixels.height);
+    if (pixels.width == engine_.screenWidth() && pixels.height == engine_.screenHeight()) {
+        return;
+    }
+    engine_.setScreenSize(pixels.width, pixels.height);
+    if (onResize_) {
+        onResize_(pixels.width, pixels.height);
+    }
+}
+
+void DesktopBackend::followScreenSaver() {
+    const bool off = engine_.screenNeverSleeps();
+    if (screenSaverOff_ == off) {
+        return;
+    }
+    if (off) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+    screenSaverOff_ = off;
+}
+
+double DesktopBackend::elapsedSinceLastFrame() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const int fps = engine_.targetFrameRate();
+    const double elapsed =
+        lastCounter_ ? counterSeconds(now - *lastCounter_) : 1.0 / (fps > 0 ? fps : 60);
+    lastCounter_ = now;
+    return std::clamp(elapsed, kShortestFrame, kLongestFrame);
+}
+
+FrameInput DesktopBackend::frameInput(double elapsed) {
+    FrameInput live = devices_->mapper.frame(elapsed);
+    bool toggleFullscreen = hasKey(live, Key::F11);
+    if (inputSource_) {
+        FrameInput scripted = inputSource_(engine_.unscaledTime() + elapsed);
+        scripted.quit = scripted.quit || live.quit;
+        toggleFullscreen = toggleFullscreen || hasKey(scripted, Key::F11);
+        live = std::move(scripted);
+    }
+    if (toggleFullscreen) {
+        window_->setFullscreen(!window_->fullscreen());
+    }
+    return live;
+}
+
+void DesktopBackend::limitFrameRate() {
+    const int fps = engine_.targetFrameRate();
+    // Vsync at a refresh rate no higher than the target already paces the frames.
+    const int refresh = window_->refreshRate();
+    const bool vsyncPaces = window_->vsync() && refresh > 0 && refresh <= fps + 1;
+    const double wait =
+        limiter_.waitAfterFrame(counterSeconds(SDL_GetPerformanceCounter()), vsyncPaces ? 0 : fps);
+    if (wait > 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+}
+
+}  // namespace engine

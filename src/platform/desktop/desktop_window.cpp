@@ -1,0 +1,130 @@
+#include "platform/desktop/desktop_window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/core/log.h"
+
+namespace engine {
+
+namespace {
+
+bool startVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::error(std::string("desktop: no display to open a window on (") + SDL_GetError() + ")");
+        return false;
+    }
+    return true;
+}
+
+void askForCoreContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+// Adaptive vsync where the driver has it, else plain vsync, else none.
+bool askForVsync() {
+    return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options) {
+    if (!startVideo()) {
+        return nullptr;
+    }
+    std::unique_ptr<DesktopWindow> w(new DesktopWindow());
+    askForCoreContext();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!w->window_) {
+        Log::error(std::string("desktop: cannot open a window (") + SDL_GetError() + ")");
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        Log::error(std::string("desktop: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        Log::error("desktop: the driver offers OpenGL " + std::to_string(epoxy_gl_version()) +
+                   " (as major x 10 + minor); 3.3 core is needed");
+        return nullptr;
+    }
+    w->vsync_ = askForVsync();
+    if (!w->vsync_) {
+        Log::info("desktop: no vsync here; the frame limiter paces the frames");
+    }
+    const PixelSize pixels = w->drawableSize();
+    Log::info("desktop: window " + std::to_string(pixels.width) + "x" +
+              std::to_string(pixels.height) + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return w;
+}
+
+DesktopWindow::~DesktopWindow() {
+    if (context_) {
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+PixelSize DesktopWindow::drawableSize() const {
+    PixelSize s;
+    SDL_GL_GetDrawableSize(window_, &s.width, &s.height);
+    return s;
+}
+
+PixelSize DesktopWindow::windowSize() const {
+    PixelSize s;
+    SDL_GetWindowSize(window_, &s.width, &s.height);
+    return s;
+}
+
+std::uint32_t DesktopWindow::id() const {
+    return SDL_GetWindowID(window_);
+}
+
+bool DesktopWindow::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void DesktopWindow::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::error(std::string("desktop: cannot switch fullscreen (") + SDL_GetError() + ")");
+    }
+}
+
+void DesktopWindow::resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+}
+
+void DesktopWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+int DesktopWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
+
+int DesktopWindow::glVersion() const {
+    return epoxy_gl_version();
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// The desktop's window: SDL2, resizable, optionally desktop-fullscreen, with an OpenGL 3.3 core
+// context made current through libepoxy. Vsync is asked for; a driver that refuses it (Xvfb,
+// some software renderers) leaves the pacing to the frame limiter.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title;
+    int width = 1280;  // window units
+    int height = 720;
+    bool fullscreen = false;
+};
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+
+class DesktopWindow {
+public:
+    // Opens the window with a current GL context; null, with the reason in the log, when there
+    // is no display or no GL 3.3 core.
+    static std::unique_ptr<DesktopWindow> open(const WindowOptions& options);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // The drawable, in pixels (what the renderer draws into; larger than the window on HiDPI).
+    PixelSize drawableSize() const;
+    // The window, in the units of mouse positions.
+    PixelSize windowSize() const;
+    std::uint32_t id() const;
+
+    bool fullscreen() const;
+    // Desktop fullscreen (the display's own mode, no mode switch); false back to a window.
+    void setFullscreen(bool on);
+    void resize(int width, int height);
+
+    void swap();
+    bool vsync() const { return vsync_; }
+    // The display's refresh rate in Hz, 0 when unknown.
+    int refreshRate() const;
+    // The context's GL version times ten (33 for 3.3).
+    int glVersion() const;
+
+private:
+    DesktopWindow() = default;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool vsync_ = false;
+};
+
+}  // namespace engine

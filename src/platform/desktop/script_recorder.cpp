@@ -1,0 +1,155 @@
+#include "platform/desktop/script_recorder.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace engine {
+
+namespace {
+
+// The shortest text that reads back as the same double.
+std::string exact(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+float quantized(float g) {
+    return static_cast<float>(std::round(double(g) * 1000.0) / 1000.0);
+}
+
+}  // namespace
+
+ScriptRecorder::ScriptRecorder(const std::filesystem::path& path, ToCanvas toCanvas,
+                               std::optional<unsigned long long> seed)
+    : file_(path, std::ios::out | std::ios::trunc),
+      out_(file_),
+      path_(path),
+      toCanvas_(std::move(toCanvas)) {
+    if (!file_) {
+        Log::error("recorder: cannot write " + path.string() + "; this session is not recorded");
+        finished_ = true;
+        return;
+    }
+    start(seed);
+}
+
+ScriptRecorder::ScriptRecorder(std::ostream& out, ToCanvas toCanvas,
+                               std::optional<unsigned long long> seed)
+    : out_(out), toCanvas_(std::move(toCanvas)) {
+    start(seed);
+}
+
+ScriptRecorder::~ScriptRecorder() {
+    finish();
+}
+
+void ScriptRecorder::start(std::optional<unsigned long long> seed) {
+    out_ << "# recorded session: frame times, then what the player did at each time\n";
+    if (seed) {
+        out_ << "seed " << *seed << '\n';
+    }
+}
+
+void ScriptRecorder::record(const FrameInput& input, double elapsed) {
+    if (finished_) {
+        return;
+    }
+    writeFrameTime(elapsed);
+    const double at = time_ + elapsed / 2;
+    time_ += elapsed;
+
+    using T = ScriptEvent::Type;
+    auto event = [at](T type) {
+        ScriptEvent e;
+        e.time = at;
+        e.type = type;
+        return e;
+    };
+    for (const InputEvent& in : input.events) {
+        switch (in.type) {
+            case InputEvent::Type::KeyDown:
+                if (in.key != Key::Unknown) {
+                    ScriptEvent e = event(T::Key);
+                    e.key = in.key;
+                    write(e);
+                }
+                break;
+            case InputEvent::Type::PointerDown:
+            case InputEvent::Type::PointerUp:
+            case InputEvent::Type::PointerDrag: {
+                const T type = in.type == InputEvent::Type::PointerDown ? T::Press
+                               : in.type == InputEvent::Type::PointerUp ? T::Release
+                                                                        : T::Drag;
+                ScriptEvent e = event(type);
+                e.point = toCanvas_(in.position);
+                write(e);
+                if (type != T::Drag) {
+                    pointerHeld_ = type == T::Press;
+                }
+                break;
+            }
+        }
+    }
+    // The player counts a held pointer as a finger of its own.
+    const int touches = std::max(0, input.touchCount - (pointerHeld_ ? 1 : 0));
+    if (touches != touches_) {
+        ScriptEvent e = event(T::Touch);
+        e.touches = touches;
+        write(e);
+        touches_ = touches;
+    }
+    const Vector3 tilt(quantized(input.acceleration.x), quantized(input.acceleration.y),
+                       quantized(input.acceleration.z));
+    if (tilt != tilt_) {
+        ScriptEvent e = event(T::Tilt);
+        e.tilt = tilt;
+        write(e);
+        tilt_ = tilt;
+    }
+    if (input.background) {
+        write(event(T::Background));
+    }
+    if (input.foreground) {
+        write(event(T::Foreground));
+    }
+    if (input.quit) {
+        write(event(T::Quit));
+    }
+}
+
+void ScriptRecorder::writeFrameTime(double elapsed) {
+    if (lastFrameTime_ == elapsed) {
+        ++repeatedFrameTimes_;
+        return;
+    }
+    for (; repeatedFrameTimes_ > 0; --repeatedFrameTimes_) {
+        out_ << "dt " << exact(*lastFrameTime_) << '\n';
+    }
+    out_ << "dt " << exact(elapsed) << '\n';
+    lastFrameTime_ = elapsed;
+}
+
+void ScriptRecorder::write(const ScriptEvent& event) {
+    out_ << formatScriptEvent(event) << '\n';
+}
+
+void ScriptRecorder::finish() {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    out_ << "until " << exact(time_) << '\n';
+    out_.flush();
+    if (!out_) {
+        Log::error("recorder: writing " +
+                   (path_.empty() ? std::string("the session") : path_.string()) +
+                   " failed; the recording is incomplete");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+// A real window on Mesa's software renderer through SDL's offscreen driver (no X server).
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/desktop/desktop_backend.h"
+#include "platform/headless/script.h"
+#include "support/engine_test.h"
+
+using namespace engine;
+
+namespace {
+
+// Software GL has been seen to hang; a stuck case ends the process instead of the suite.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
+                  std::fprintf(stderr, "desktop window test: no progress in %lld s, stopping\n",
+                               static_cast<long long>(limit.count()));
+                  std::_Exit(124);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+struct CountingRenderer : RenderSystem {
+    int begun = 0;
+    int ended = 0;
+    void beginFrame() override { ++begun; }
+    void endFrame() override { ++ended; }
+};
+
+class DesktopWindowTest : public EngineTest {
+protected:
+    Watchdog watchdog{std::chrono::seconds(30)};
+    std::unique_ptr<DesktopBackend> backend;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LP_NUM_THREADS", "0", 0);
+        backend = DesktopBackend::open(engine, {"desktop test", 640, 360, false});
+        ASSERT_TRUE(backend) << (Log::lines().empty() ? "" : Log::lines().back().text);
+    }
+
+    void push(SDL_Event e) {
+        e.window.windowID = backend->window().id();
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void pushKey(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.windowID = backend->window().id();
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void pushClose() {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        push(e);
+    }
+};
+
+TEST_F(DesktopWindowTest, RunsFramesOnACoreContextFollowsResizeAndCloses) {
+    EXPECT_GE(backend->window().glVersion(), 33);
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_TRUE(profile & GL_CONTEXT_CORE_PROFILE_BIT);
+    EXPECT_EQ(engine.screenWidth(), 640);
+    EXPECT_EQ(engine.screenHeight(), 360);
+
+    CountingRenderer renderer;
+    backend->setRenderer(&renderer);
+    std::vector<PixelSize> resizes;
+    backend->setResizeHandler([&](int w, int h) { resizes.push_back({w, h}); });
+    std::ostringstream recorded;
+    ScriptRecorder recorder(recorded, [](Vector2 p) { return p; });
+    backend->setRecorder(&recorder);
+
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(backend->runFrame());
+    }
+    EXPECT_EQ(engine.frameCount(), 3);
+    EXPECT_EQ(renderer.ended, 3);
+    EXPECT_GT(engine.unscaledTime(), 0);
+    EXPECT_TRUE(resizes.empty());
+
+    backend->window().resize(800, 600);
+    EXPECT_TRUE(backend->runFrame());
+    EXPECT_EQ(engine.screenWidth(), 800);
+    EXPECT_EQ(engine.screenHeight(), 600);
+    EXPECT_EQ(resizes, (std::vector<PixelSize>{{800, 600}}));
+
+    pushClose();
+    EXPECT_FALSE(backend->runFrame()) << "the close button ends the loop";
+    EXPECT_TRUE(engine.quitRequested());
+
+    recorder.finish();
+    const auto script = parseScript(recorded.str());
+    ASSERT_TRUE(std::holds_alternative<Script>(script)) << recorded.str();
+    const Script& s = std::get<Script>(script);
+    ASSERT_FALSE(s.events.empty());
+    EXPECT_EQ(s.events.back().type, ScriptEvent::Type::Quit);
+    EXPECT_DOUBLE_EQ(*s.until, engine.unscaledTime()) << "the session's real length";
+
+    backend.reset();
+    engine.runFrame({}, kFrame);
+    EXPECT_EQ(renderer.ended, 5) << "a closed backend leaves no renderer behind";
+}
+
+TEST_F(DesktopWindowTest, F11TogglesDesktopFullscreenAndTheScreenFollows) {
+    pushKey(SDLK_F11);
+    backend->runFrame();
+    EXPECT_TRUE(backend->window().fullscreen());
+    backend->runFrame();
+    const PixelSize full = backend->window().drawableSize();
+    EXPECT_NE(full, (PixelSize{640, 360}));
+    EXPECT_EQ(engine.screenWidth(), full.width);
+    EXPECT_EQ(engine.screenHeight(), full.height);
+
+    pushKey(SDLK_F11);
+    backend->runFrame();
+    EXPECT_FALSE(backend->window().fullscreen());
+}
+
+TEST_F(DesktopWindowTest, ScreenSaverFollowsTheEngine) {
+    engine.setScreenNeverSleeps(true);
+    backend->runFrame();
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    engine.setScreenNeverSleeps(false);
+    backend->runFrame();
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+TEST_F(DesktopWindowTest, ScriptedInputReplacesThePlayerButTheCloseButtonStillQuits) {
+    std::vector<double> frameEnds;
+    backend->setInputSource([&](double frameEnd) {
+        frameEnds.push_back(frameEnd);
+        FrameInput in;
+        in.touchCount = 2;
+        return in;
+    });
+    pushKey(SDLK_ESCAPE);
+    EXPECT_TRUE(backend->runFrame());
+    EXPECT_EQ(engine.input().touchCount, 2);
+    EXPECT_TRUE(engine.input().events.empty()) << "the player's keys are not the script's";
+    EXPECT_DOUBLE_EQ(frameEnds.back(), engine.unscaledTime());
+
+    pushClose();
+    EXPECT_FALSE(backend->runFrame());
+}
+
+}  // namespace
