@@ -48,7 +48,7 @@ std::string Descricao(const Conquista& c) {
         case TipoConquista::DISTANCIA:
             return "Walk " + std::to_string(c.valor) + " m";
         case TipoConquista::EQUILIBRIO:
-            return "Stand balancing for " + std::to_string(c.valor) + " s in a run of " +
+            return "Stand still " + std::to_string(c.valor) + " s in a run of " +
                    std::to_string(c.extra) + " m";
         case TipoConquista::INDEFINIDO:
             break;

@@ -40,10 +40,9 @@ void AdCard::onGui() {
     const float middle = canvas.y / 2;
     Gui::label({left + width / 2 - 110, middle - 300, 220, 220}, "", "ad_logo");
     const Rect title{left, middle - 70, width, 80};
-    Gui::label(title, "zembra", "ad_title_shadow");
-    Gui::label(title, "zembra", "ad_title");
-    Gui::label({left, middle + 20, width, 44},
-               std::string("More balance games by ") + config::kPublisher, "ad_text");
+    Gui::label(title, config::kPublisher, "ad_title_shadow");
+    Gui::label(title, config::kPublisher, "ad_title");
+    Gui::label({left, middle + 20, width, 44}, "More games from the makers of zembra", "ad_text");
     Gui::label({left + width / 2 - 180, middle + 100, 360, 90}, "See the games", "ad_action");
 
     // Drawn last, so a press on it is the close control's and not the card's.

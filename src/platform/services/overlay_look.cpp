@@ -20,9 +20,10 @@ panel          picture=caixa border=24,24,24,24
 title          size=54 align=centre text=#ffffff
 title_shadow   like=title text=#00000090 shadow=2,3
 subtitle       size=28 align=centre text=#ffe9a8
-row            size=30 align=left text=#ffffff
-row_detail     size=22 font=regular align=left text=#ffffffb8
+row            size=28 align=left text=#ffffff
+row_detail     size=20 font=regular align=left text=#ffffffb8
 row_right      size=26 font=regular align=right text=#ffffff
+row_right_detail like=row_detail align=right
 row_locked     like=row_right text=#ffffff70
 empty          size=30 font=regular align=centre text=#ffffffb8
 hint           size=22 font=regular align=centre text=#ffffffa0

@@ -13,6 +13,21 @@ namespace {
 
 constexpr float kMargin = 30;
 constexpr float kRowHeightMax = 58;
+constexpr float kPanelWidthMax = 900;
+constexpr float kHeaderHeight = 134;
+constexpr float kFooterHeight = 56;
+
+// A text with an optional smaller one under it.
+void drawCell(Rect cell, const std::string& text, const std::string& detail, std::string_view style,
+              std::string_view detailStyle) {
+    if (detail.empty()) {
+        Gui::label(cell, text, style);
+        return;
+    }
+    Gui::label({cell.x, cell.y, cell.width, cell.height * 0.58f}, text, style);
+    Gui::label({cell.x, cell.y + cell.height * 0.56f, cell.width, cell.height * 0.42f}, detail,
+               detailStyle);
+}
 
 }  // namespace
 
@@ -34,7 +49,8 @@ void SocialViewOverlay::readLeaderboard() {
     for (const ScoreEntry& run : localSocial().bestRuns(board.id)) {
         const std::string score =
             board.formatScore ? board.formatScore(run.score) : std::to_string(run.score);
-        rows_.push_back({std::to_string(++rank) + ".  " + score, "", OverlayLook::date(run.date)});
+        rows_.push_back(
+            {std::to_string(++rank) + ".  " + score, "", OverlayLook::date(run.date), ""});
     }
 }
 
@@ -46,9 +62,8 @@ void SocialViewOverlay::readAchievements() {
     subtitle_ = std::to_string(unlocked) + " of " + std::to_string(states.size()) + " unlocked";
     empty_ = "No achievements";
     for (const AchievementState& a : states) {
-        rows_.push_back({a.info.name, a.info.description,
-                         a.unlocked ? "Unlocked " + OverlayLook::date(*a.unlocked) : "Locked",
-                         !a.unlocked});
+        rows_.push_back({a.info.name, a.info.description, a.unlocked ? "Unlocked" : "Locked",
+                         a.unlocked ? OverlayLook::date(*a.unlocked) : "", !a.unlocked});
     }
 }
 
@@ -75,38 +90,39 @@ void SocialViewOverlay::onGui() {
         close();
         return;
     }
-    const float width = std::min(canvas.x - 2 * kMargin, 900.0f);
-    const Rect panel{(canvas.x - width) / 2, kMargin, width, canvas.y - 2 * kMargin};
+    // The panel fits its rows, up to the whole screen; rows shrink when they must.
+    const float room = canvas.y - 2 * kMargin - kHeaderHeight - kFooterHeight;
+    const float lines = float(std::max<size_t>(rows_.size(), 1));
+    const float rowHeight = std::min(kRowHeightMax, room / lines);
+    const float width = std::min(canvas.x - 2 * kMargin, kPanelWidthMax);
+    const float height = kHeaderHeight + rowHeight * lines + kFooterHeight;
+    const Rect panel{(canvas.x - width) / 2, (canvas.y - height) / 2, width, height};
     Gui::box(panel, "", "panel");
     const Rect title{panel.x, panel.y + 16, panel.width, 66};
     Gui::label(title, title_, "title_shadow");
     Gui::label(title, title_, "title");
     Gui::label({panel.x, panel.y + 84, panel.width, 36}, subtitle_, "subtitle");
-    const float hintTop = panel.y + panel.height - 52;
-    drawRows(panel, panel.y + 134, hintTop);
-    Gui::label({panel.x, hintTop, panel.width, 36}, "Back or click to close", "hint");
+    drawRows(panel, panel.y + kHeaderHeight, rowHeight);
+    Gui::label({panel.x, panel.y + panel.height - kFooterHeight, panel.width, 40},
+               "Back or click to close", "hint");
 }
 
-void SocialViewOverlay::drawRows(Rect panel, float top, float bottom) const {
+void SocialViewOverlay::drawRows(Rect panel, float top, float rowHeight) const {
     const float left = panel.x + 40;
     const float width = panel.width - 80;
     if (rows_.empty()) {
-        Gui::label({left, top, width, bottom - top}, empty_, "empty");
+        Gui::label({left, top, width, rowHeight}, empty_, "empty");
         return;
     }
-    const float height = std::min(kRowHeightMax, (bottom - top) / float(rows_.size()));
+    const float split = width * 0.66f;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const Row& row = rows_[i];
-        const float y = top + height * float(i);
-        if (row.detail.empty()) {
-            Gui::label({left, y, width * 0.6f, height}, row.title, "row");
-        } else {
-            Gui::label({left, y, width * 0.6f, height * 0.58f}, row.title, "row");
-            Gui::label({left, y + height * 0.56f, width * 0.6f, height * 0.42f}, row.detail,
-                       "row_detail");
-        }
-        Gui::label({left + width * 0.6f, y, width * 0.4f, height}, row.right,
-                   row.dim ? "row_locked" : "row_right");
+        const float y = top + rowHeight * float(i);
+        const Rect leftSide{left, y, split, rowHeight};
+        const Rect rightSide{left + split, y, width - split, rowHeight};
+        drawCell(leftSide, row.title, row.detail, "row", "row_detail");
+        drawCell(rightSide, row.right, row.rightDetail, row.dim ? "row_locked" : "row_right",
+                 "row_right_detail");
     }
 }
 

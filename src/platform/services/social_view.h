@@ -17,11 +17,13 @@ class SocialViewOverlay : public Component {
 public:
     explicit SocialViewOverlay(SocialView view) : view_(view) {}
 
-    // One line of the view: a title with an optional detail under it, a text on the right.
+    // One line of the view: a title and a text on the right, each with an optional detail
+    // under it.
     struct Row {
         std::string title;
         std::string detail;
         std::string right;
+        std::string rightDetail;
         bool dim = false;
     };
 
@@ -45,7 +47,7 @@ private:
     void readLeaderboard();
     void readAchievements();
     void close();
-    void drawRows(Rect panel, float top, float bottom) const;
+    void drawRows(Rect panel, float top, float rowHeight) const;
 };
 
 }  // namespace engine

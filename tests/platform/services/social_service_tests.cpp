@@ -239,7 +239,10 @@ TEST_F(SocialViewTest, TheAchievementsViewShowsEveryAchievementLockedOrUnlocked)
     EXPECT_EQ(view().rows()[0].detail, "Walk 1 m");
     EXPECT_EQ(view().rows()[0].right, "Locked");
     EXPECT_TRUE(view().rows()[0].dim);
-    EXPECT_EQ(view().rows()[1].right, "Unlocked " + OverlayLook::date(day(2)));
+    EXPECT_EQ(view().rows()[0].rightDetail, "");
+    EXPECT_EQ(view().rows()[1].right, "Unlocked");
+    EXPECT_EQ(view().rows()[1].rightDetail, OverlayLook::date(day(2)));
+    EXPECT_FALSE(view().rows()[1].dim);
 }
 
 }  // namespace
