@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
 #include "app/trace.h"
 #include "platform/audio/audio_device.h"
@@ -13,12 +14,42 @@
 #include "platform/core/settings.h"
 #include "platform/gui/gui.h"
 #include "platform/headless/script_player.h"
+#ifdef ZEMBRA_DESKTOP
+#include "platform/desktop/desktop_backend.h"
+#include "platform/render/renderer.h"
+#endif
 #include "platform/physics/physics_world.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/social_service.h"
 #include "platform/services/url_opener.h"
 #include "scenes/Cenas.h"
 #include "screens/GUIRects.h"
+
+namespace {
+
+// Scripts and recordings speak in units of the virtual canvas; the screen is in pixels.
+engine::Vector2 ParaATela(engine::Vector2 canvas) {
+    const engine::Vector4 p = GUIRects::GetInstance().matrix * engine::Vector4(canvas, 0, 1);
+    return {p.x, p.y};
+}
+
+std::optional<engine::Vector2> CentroDoRetangulo(const std::string& nome) {
+    const auto r = GUIRects::Retangulo(nome);
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->center();
+}
+
+#ifdef ZEMBRA_DESKTOP
+engine::Vector2 ParaOCanvas(engine::Vector2 tela) {
+    const engine::Vector4 p =
+        glm::inverse(GUIRects::GetInstance().matrix) * engine::Vector4(tela, 0, 1);
+    return {p.x, p.y};
+}
+#endif
+
+}  // namespace
 
 struct GameApp::Systems {
     engine::Gui gui;
@@ -75,20 +106,7 @@ int GameApp::RunHeadless(const engine::Script& script) {
     }
     StartEngine();
 
-    engine::ScriptPlayer player(
-        script,
-        [](engine::Vector2 canvas) {
-            const engine::Vector4 p =
-                GUIRects::GetInstance().matrix * engine::Vector4(canvas, 0, 1);
-            return engine::Vector2(p.x, p.y);
-        },
-        [](const std::string& name) -> std::optional<engine::Vector2> {
-            const auto r = GUIRects::Retangulo(name);
-            if (!r) {
-                return std::nullopt;
-            }
-            return r->center();
-        });
+    engine::ScriptPlayer player(script, ParaATela, CentroDoRetangulo);
     while (!engine->quitRequested()) {
         const double dt = player.nextFrameTime();
         const double end = engine->unscaledTime() + dt;
@@ -105,7 +123,66 @@ int GameApp::RunHeadless(const engine::Script& script) {
     return 0;
 }
 
-#ifndef ZEMBRA_DESKTOP
+#ifdef ZEMBRA_DESKTOP
+int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
+    OpenSavedData();
+    engine::AudioDevice::open();
+    const unsigned long long seed =
+        options.seed ? *options.seed
+                     : (script && script->seed ? *script->seed : std::random_device{}());
+    engine::Random::seed(seed);
+    StartEngine();
+
+    engine::WindowOptions janela;
+    janela.title = "zembra";
+    janela.width = options.width;
+    janela.height = options.height;
+    janela.fullscreen = options.fullscreen;
+    auto backend = engine::DesktopBackend::open(*engine, janela);
+    if (!backend) {
+        std::fprintf(stderr,
+                     "zembra: no window could be opened (see the log); "
+                     "try --headless --script FILE\n");
+        Finish();
+        return 1;
+    }
+    auto renderer = std::make_unique<engine::Renderer>(*engine);
+    renderer->setGui(&systems->gui.drawList(), &systems->gui.fonts());
+    renderer->installScreenCapture();
+    backend->setRenderer(renderer.get());
+    // A resized window lays the screens out anew for its new shape.
+    backend->setResizeHandler([](int, int) { GUIRects::Recriar(); });
+
+    std::unique_ptr<engine::ScriptRecorder> recorder;
+    if (!options.record.empty()) {
+        recorder = std::make_unique<engine::ScriptRecorder>(options.record, ParaOCanvas, seed);
+        backend->setRecorder(recorder.get());
+    }
+    std::optional<engine::ScriptPlayer> player;
+    if (script) {
+        player.emplace(*script, ParaATela, CentroDoRetangulo);
+        backend->setInputSource([&player](double fim) { return player->inputUntil(fim); });
+    }
+    backend->setFrameHandler([&] {
+        if (options.trace) {
+            traceOut << TraceLine(*engine) << '\n';
+        }
+        if (player && player->finished(engine->unscaledTime())) {
+            engine->quit();
+        }
+    });
+    backend->run();
+
+    if (recorder) {
+        recorder->finish();
+    }
+    backend->setRenderer(nullptr);
+    renderer.reset();
+    backend.reset();
+    Finish();
+    return 0;
+}
+#else
 int GameApp::RunDesktop(const std::optional<engine::Script>&) {
     std::fprintf(stderr,
                  "zembra: this build has no desktop backend; use --headless --script FILE\n");
