@@ -49,6 +49,20 @@ private:
     std::thread thread_;
 };
 
+// The process keeps SDL's GL library (and so Mesa's driver) loaded to its end: the driver leaves
+// allocations behind when it is unloaded with the last window, and the leak checker could then
+// no longer trace them to it.
+class KeepVideoLoaded : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LP_NUM_THREADS", "0", 0);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
+    }
+};
+const auto* const keepVideoLoaded = ::testing::AddGlobalTestEnvironment(new KeepVideoLoaded);
+
 struct CountingRenderer : RenderSystem {
     int begun = 0;
     int ended = 0;
@@ -62,8 +76,6 @@ protected:
     std::unique_ptr<DesktopBackend> backend;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LP_NUM_THREADS", "0", 0);
         backend = DesktopBackend::open(engine, {"desktop test", 640, 360, false});
         ASSERT_TRUE(backend) << (Log::lines().empty() ? "" : Log::lines().back().text);
     }
