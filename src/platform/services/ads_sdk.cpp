@@ -247,10 +247,6 @@ void AdSdk::setDisabled(bool disabled) {
     sdk().disabled = disabled;
 }
 
-bool AdSdk::disabled() {
-    return sdk().disabled;
-}
-
 void AdSdk::setLoadDelay(double seconds) {
     sdk().delay = std::max(0.0, seconds);
 }

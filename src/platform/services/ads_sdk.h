@@ -72,7 +72,6 @@ public:
 
     // --no-ads: every load fails.
     static void setDisabled(bool disabled);
-    static bool disabled();
     static void setLoadDelay(double seconds);
 
     // A card is drawn over the game.
