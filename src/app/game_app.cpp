@@ -24,6 +24,8 @@
 #include "platform/services/url_opener.h"
 #include "scenes/Cenas.h"
 #include "screens/GUIRects.h"
+#include "social/ConquistasManager.h"
+#include "social/PlacaresManager.h"
 
 namespace {
 
@@ -83,6 +85,9 @@ void GameApp::StartEngine() {
     engine->setGui(&systems->gui);
     engine::localSocial().setSignedOutOverride(options.signedOut);
     engine::AdSdk::setDisabled(options.noAds);
+    // The social service's views name the leaderboard and the achievements from the start.
+    PlacaresManager::GetInstance();
+    ConquistasManager::GetInstance();
     RegistrarCenas();
     engine->loadScene(CENA_INICIAL);
 }
@@ -127,6 +132,7 @@ int GameApp::RunHeadless(const engine::Script& script) {
 int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
     OpenSavedData();
     engine::AudioDevice::open();
+    engine::UrlOpener::setRecordOnly(false);
     const unsigned long long seed =
         options.seed ? *options.seed
                      : (script && script->seed ? *script->seed : std::random_device{}());

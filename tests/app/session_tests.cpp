@@ -169,6 +169,21 @@ TEST_F(SessionTest, ABalancedWalkPassesTrackPiecesWhileSceneryAndVultureAreRecyc
     EXPECT_GE(passagens, 3);
 }
 
+TEST_F(SessionTest, ALongRunEarnsItsMedalsInTheLocalAchievements) {
+    const Sessao s = Jogar("caminhada_com_medalhas.txt");
+    EXPECT_EQ(s.quadros.back().tela(), "score");
+    Abrir(s);
+    std::vector<std::string> ganhas;
+    for (const auto& conquista : engine::localSocial().achievements()) {
+        if (conquista.unlocked) {
+            ganhas.push_back(conquista.info.id);
+        }
+    }
+    EXPECT_EQ(ganhas, (std::vector<std::string>{config::kAchievementBrassMedal,
+                                                config::kAchievementBronzeMedal}));
+    engine::settings().openInMemory();
+}
+
 TEST_F(SessionTest, LeaningHardIntoTheVulturesSideGetsHimKnockedDown) {
     const Sessao s = Jogar("abutre_derruba.txt");
     EXPECT_TRUE(engine::Log::contains("derrubado pelo inimigo"));
