@@ -116,6 +116,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::open(Engine& engine, const Windo
         return nullptr;
     }
     backend->devices_ = std::make_unique<Devices>();
+    backend->laidOutSize_ = {engine.screenWidth(), engine.screenHeight()};
     backend->followWindowSize();
     return backend;
 }
@@ -165,11 +166,11 @@ void DesktopBackend::followWindowSize() {
     const PixelSize pixels = window_->drawableSize();
     const PixelSize units = window_->windowSize();
     devices_->mapper.setSizes(units.width, units.height, pixels.width, pixels.height);
-    if (pixels.width == engine_.screenWidth() && pixels.height == engine_.screenHeight()) {
-        return;
+    if (pixels.width != engine_.screenWidth() || pixels.height != engine_.screenHeight()) {
+        engine_.setScreenSize(pixels.width, pixels.height);
     }
-    engine_.setScreenSize(pixels.width, pixels.height);
-    if (onResize_) {
+    if (onResize_ && pixels != laidOutSize_) {
+        laidOutSize_ = pixels;
         onResize_(pixels.width, pixels.height);
     }
 }

@@ -38,7 +38,9 @@ public:
     void setRenderer(RenderSystem* renderer);
     // Every frame's input and time also go to this recorder (null stops that).
     void setRecorder(ScriptRecorder* recorder) { recorder_ = recorder; }
-    // Called with the drawable's new size in pixels after the engine's screen size follows it.
+    // Called with the drawable's size in pixels whenever it differs from the size the app last
+    // laid out for (at first the engine's screen size before open(), so a window that opened at
+    // another size, fullscreen say, is reported on the first frame).
     void setResizeHandler(std::function<void(int, int)> onResize) {
         onResize_ = std::move(onResize);
     }
@@ -69,6 +71,7 @@ private:
     std::function<void()> afterFrame_;
     InputSource inputSource_;
 
+    PixelSize laidOutSize_;
     std::optional<bool> screenSaverOff_;
     std::optional<unsigned long long> lastCounter_;
 

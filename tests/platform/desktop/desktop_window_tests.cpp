@@ -76,6 +76,7 @@ protected:
     std::unique_ptr<DesktopBackend> backend;
 
     void SetUp() override {
+        engine.setScreenSize(640, 360);  // the app lays out for the size it asks for
         backend = DesktopBackend::open(engine, {"desktop test", 640, 360, false});
         ASSERT_TRUE(backend) << (Log::lines().empty() ? "" : Log::lines().back().text);
     }
@@ -159,6 +160,22 @@ TEST_F(DesktopWindowTest, F11TogglesDesktopFullscreenAndTheScreenFollows) {
     pushKey(SDLK_F11);
     backend->runFrame();
     EXPECT_FALSE(backend->window().fullscreen());
+}
+
+TEST_F(DesktopWindowTest, WindowOpenedAtAnotherSizeIsReportedOnTheFirstFrame) {
+    backend.reset();
+    engine.setScreenSize(1280, 720);  // what the app laid out for
+    backend = DesktopBackend::open(engine, {"desktop test", 1280, 720, true});
+    ASSERT_TRUE(backend);
+    const PixelSize full = backend->window().drawableSize();
+    ASSERT_NE(full, (PixelSize{1280, 720}));
+    EXPECT_EQ(engine.screenWidth(), full.width) << "the engine has the real size at once";
+
+    std::vector<PixelSize> resizes;
+    backend->setResizeHandler([&](int w, int h) { resizes.push_back({w, h}); });
+    backend->runFrame();
+    backend->runFrame();
+    EXPECT_EQ(resizes, std::vector<PixelSize>{full}) << "the layout hears of it once";
 }
 
 TEST_F(DesktopWindowTest, ScreenSaverFollowsTheEngine) {
