@@ -27,29 +27,16 @@ Engine::Engine() : previous_(g_current) {
 }
 
 Engine::~Engine() {
+    std::vector<Object*> all;
+    for (const auto& o : objects_) {
+        all.push_back(o.get());
+    }
+    destroyObjects(all);
     for (TaskEntry& t : tasks_) {
         if (t.handle) {
             t.handle.destroy();
         }
     }
-    tasks_.clear();
-    for (auto& o : objects_) {
-        for (auto& c : o->components_) {
-            if (c->effective_) {
-                c->effective_ = false;
-                c->onDisable();
-            }
-        }
-    }
-    for (auto& o : objects_) {
-        for (auto& c : o->components_) {
-            if (c->created_) {
-                c->onDestroy();
-            }
-            c->liveness_->alive = false;
-        }
-    }
-    objects_.clear();
     g_current = previous_;
 }
 
@@ -391,7 +378,16 @@ void Engine::destroyNow(Component& component) {
 void Engine::destroyNow(Object& object) {
     std::vector<Object*> subtree;
     collectForDestroy(object, subtree);
-    for (Object* o : subtree) {
+    if (object.parent_) {
+        auto& siblings = object.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    }
+    destroyObjects(subtree);
+}
+
+// Every component of these objects is disabled first, then destroyed, and the objects go.
+void Engine::destroyObjects(const std::vector<Object*>& doomed) {
+    for (Object* o : doomed) {
         for (auto& c : o->components_) {
             endTasksOf(*c);
             if (c->effective_) {
@@ -400,7 +396,7 @@ void Engine::destroyNow(Object& object) {
             }
         }
     }
-    for (Object* o : subtree) {
+    for (Object* o : doomed) {
         for (auto& c : o->components_) {
             if (c->created_) {
                 c->onDestroy();
@@ -409,11 +405,7 @@ void Engine::destroyNow(Object& object) {
         }
         o->liveness_->alive = false;
     }
-    if (object.parent_) {
-        auto& siblings = object.parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
-    }
-    removeObjects(subtree);
+    removeObjects(doomed);
 }
 
 void Engine::collectForDestroy(Object& root, std::vector<Object*>& out) {
@@ -456,25 +448,7 @@ void Engine::loadPendingScene() {
             doomed.push_back(o.get());
         }
     }
-    for (Object* o : doomed) {
-        for (auto& c : o->components_) {
-            endTasksOf(*c);
-            if (c->effective_) {
-                c->effective_ = false;
-                c->onDisable();
-            }
-        }
-    }
-    for (Object* o : doomed) {
-        for (auto& c : o->components_) {
-            if (c->created_) {
-                c->onDestroy();
-            }
-            c->liveness_->alive = false;
-        }
-        o->liveness_->alive = false;
-    }
-    removeObjects(doomed);
+    destroyObjects(doomed);
     tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(),
                                 [](const TaskEntry& t) { return t.cancelled || !t.handle; }),
                  tasks_.end());

@@ -161,6 +161,7 @@ private:
     void destroyNow(Object& object);
     void destroyNow(Component& component);
     void collectForDestroy(Object& root, std::vector<Object*>& out);
+    void destroyObjects(const std::vector<Object*>& doomed);
     void removeObjects(const std::vector<Object*>& doomed);
     void deliverAppPause(bool paused);
     void runPosted();
