@@ -6,10 +6,6 @@
 // lasts; when he falls anyway the scene is reloaded into a new run outside the measurement.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "game/GameManager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
@@ -20,29 +16,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/services/url_opener.h"
 #include "scenes/Cenas.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counting allocations: every new of the process goes through here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -100,9 +74,9 @@ void RunFrame(benchmark::State& state) {
             game.NewRun();
             state.ResumeTiming();
         }
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = testing_support::allocations();
         game.Frame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += testing_support::allocations() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] =

@@ -1,30 +1,7 @@
 // A steady GUI frame must not touch the heap: the draw list, layout and caches keep their storage.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "gui_fixture.h"
 #include "platform/core/paths.h"
-
-namespace {
-std::atomic<long> s_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/allocation_counter.h"
 
 using engine::Gui;
 
@@ -53,13 +30,13 @@ TEST_F(GuiTest, SteadyFrameAllocatesNothing) {
         Gui::endGroup();
         Gui::endGroup();
     };
-    const long cold = s_allocations.load();
+    const long cold = testing_support::allocations();
     for (int i = 0; i < 3; ++i) {
         frame({press(600, 500), drag(640, 500), release(640, 500)}, screen);
     }
-    EXPECT_GT(s_allocations.load(), cold);  // the first frames fill the caches
-    const long before = s_allocations.load();
+    EXPECT_GT(testing_support::allocations(), cold);  // the first frames fill the caches
+    const long before = testing_support::allocations();
     frame({press(600, 500), drag(640, 500), release(640, 500)}, screen);
-    EXPECT_EQ(s_allocations.load() - before, 0);
+    EXPECT_EQ(testing_support::allocations() - before, 0);
     EXPECT_GT(drawn().commands().size(), 10u);
 }
