@@ -9,15 +9,15 @@ namespace engine {
 
 struct EnvironmentSettings {
     Vector3 zenith{0.42f, 0.62f, 0.90f};   // sky straight up
-    Vector3 horizon{0.99f, 0.86f, 0.76f};  // sky at eye level
+    Vector3 horizon{0.98f, 0.84f, 0.74f};  // sky at eye level
     Vector3 below{0.93f, 0.90f, 0.92f};    // the cloud floor far below
     // Towards the sun (normalised by the renderer).
-    Vector3 sunDirection{-0.35f, 0.42f, 0.84f};
-    Vector3 sunColour{1.0f, 0.93f, 0.80f};
+    Vector3 sunDirection{-0.4f, 0.24f, 0.88f};
+    Vector3 sunColour{0.66f, 0.60f, 0.50f};
     float sunSize = 0.035f;  // disc radius, radians
     // Light from the sky dome above and bounced from the clouds below.
-    Vector3 skyLight{0.50f, 0.55f, 0.68f};
-    Vector3 groundLight{0.42f, 0.36f, 0.36f};
+    Vector3 skyLight{0.64f, 0.67f, 0.78f};
+    Vector3 groundLight{0.66f, 0.56f, 0.58f};
     // Fog from this distance on, fully sky colour at fogEnd.
     float fogStart = 45;
     float fogEnd = 170;

@@ -166,6 +166,20 @@ void MeshBuilder::addFrustum(Vector3 base, float bottomRadius, float topRadius, 
     addLathe(base, profile, sides);
 }
 
+void MeshBuilder::addStrut(Vector3 from, Vector3 to, float fromRadius, float toRadius, int sides) {
+    const Vector3 along = to - from;
+    const float length = glm::length(along);
+    if (length <= 0) {
+        return;
+    }
+    const Matrix4 outer = transform_;
+    Matrix4 local = glm::mat4_cast(Quaternion(Vector3(0, 1, 0), along / length));
+    local[3] = Vector4(from, 1);
+    transform_ = outer * local;
+    addFrustum({0, 0, 0}, fromRadius, toRadius, length, sides);
+    transform_ = outer;
+}
+
 void MeshBuilder::addLathe(Vector3 base, std::span<const Vector2> profile, int sides,
                            std::span<const Vector4> sectorColours) {
     if (profile.size() < 2 || sides < 3) {

@@ -49,6 +49,9 @@ public:
     // A ring of `sides` flat facets about the y axis from `base` up by `height`, radius changing
     // from bottom to top (0 makes a point), both ends closed.
     void addFrustum(Vector3 base, float bottomRadius, float topRadius, float height, int sides);
+    // A faceted rod from one point to another (poles, ropes, limbs), its radius changing from
+    // end to end.
+    void addStrut(Vector3 from, Vector3 to, float fromRadius, float toRadius, int sides);
     void addBlob(const Blob& blob);
     // A solid of revolution about the y axis through `base`: profile points (radius, height) from
     // bottom to top; open ends are closed. Sector i takes sectorColours[i % size] when given.

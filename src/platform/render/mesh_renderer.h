@@ -8,8 +8,9 @@
 namespace engine {
 
 enum class Material {
-    Matte,   // soft diffuse light only
+    Matte,   // diffuse light only
     Glossy,  // diffuse plus a highlight of the sun
+    Soft,    // light wraps all the way round, the shadowed side stays bright (clouds)
     Unlit,   // its own colours, untouched by light (sky props, glows)
 };
 

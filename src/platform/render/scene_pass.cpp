@@ -36,16 +36,20 @@ float largestScale(const Matrix4& m) {
         {glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
 }
 
-Vector3 materialUniform(Material material) {
+// How much light applies, the highlight's strength and sharpness, and how far the light wraps
+// round into the shadowed side.
+Vector4 materialUniform(Material material) {
     switch (material) {
         case Material::Glossy:
-            return {1, 0.35f, 40};
+            return {1, 0.35f, 40, 0};
+        case Material::Soft:
+            return {1, 0, 1, 0.6f};
         case Material::Unlit:
-            return {0, 0, 1};
+            return {0, 0, 1, 0};
         case Material::Matte:
             break;
     }
-    return {1, 0, 1};
+    return {1, 0, 1, 0};
 }
 
 }  // namespace
@@ -181,7 +185,7 @@ void ScenePass::draw(const Engine& engine, int width, int height) {
     glClear(GL_DEPTH_BUFFER_BIT);
     drawMeshes(view, env, sunDirection);
     drawSky(view, env, sunDirection);
-    drawSun(view, env, sunDirection);
+    drawSun(view, env.sunSize, sunDirection);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -218,7 +222,7 @@ void ScenePass::drawMeshes(const View& view, const EnvironmentSettings& env, Vec
         const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
-        glUniform3fv(material, 1, glm::value_ptr(materialUniform(item.renderer->material)));
+        glUniform4fv(material, 1, glm::value_ptr(materialUniform(item.renderer->material)));
         glUniform4fv(tint, 1, glm::value_ptr(item.renderer->tint));
         glBindVertexArray(gpu.vertexArray);
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -240,14 +244,14 @@ void ScenePass::drawSky(const View& view, const EnvironmentSettings& env, Vector
     glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
 }
 
-void ScenePass::drawSun(const View& view, const EnvironmentSettings& env, Vector3 sunDirection) {
+void ScenePass::drawSun(const View& view, float sunSize, Vector3 sunDirection) {
     const Vector4 clip = view.viewProjection * Vector4(sunDirection, 0);
-    if (clip.w <= 0 || env.sunSize <= 0) {
+    if (clip.w <= 0 || sunSize <= 0) {
         return;
     }
     const Vector2 centre = Vector2(clip) / clip.w;
     const float halfHeight =
-        1.25f * std::tan(env.sunSize) / std::tan(glm::radians(view.fieldOfView) * 0.5f);
+        1.25f * std::tan(sunSize) / std::tan(glm::radians(view.fieldOfView) * 0.5f);
     const Vector4 quad(centre, halfHeight / view.aspect, halfHeight);
     if (std::abs(centre.x) > 1 + quad.z || std::abs(centre.y) > 1 + quad.w) {
         return;
@@ -256,7 +260,6 @@ void ScenePass::drawSun(const View& view, const EnvironmentSettings& env, Vector
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     sunProgram_.use();
     glUniform4fv(sunProgram_.uniform("uQuad"), 1, glm::value_ptr(quad));
-    glUniform3fv(sunProgram_.uniform("uSunColour"), 1, glm::value_ptr(env.sunColour));
     glBindVertexArray(sunArray_);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glDisable(GL_BLEND);

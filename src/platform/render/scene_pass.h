@@ -62,7 +62,7 @@ private:
                            Vector3 sunDirection) const;
     void drawMeshes(const View& view, const EnvironmentSettings& env, Vector3 sunDirection);
     void drawSky(const View& view, const EnvironmentSettings& env, Vector3 sunDirection);
-    void drawSun(const View& view, const EnvironmentSettings& env, Vector3 sunDirection);
+    void drawSun(const View& view, float sunSize, Vector3 sunDirection);
 };
 
 }  // namespace engine

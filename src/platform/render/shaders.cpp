@@ -2,20 +2,18 @@
 
 // The sky's colour in a direction, shared by the sky and the fog so far things fade exactly
 // into the sky behind them.
-#define ZEMBRA_SKY_FUNCTION                                              \
-    "uniform vec3 uZenith;\n"                                            \
-    "uniform vec3 uHorizon;\n"                                           \
-    "uniform vec3 uBelow;\n"                                             \
-    "uniform vec3 uSunDirection;\n"                                      \
-    "uniform vec3 uSunColour;\n"                                         \
-    "vec3 skyColour(vec3 dir) {\n"                                       \
-    "    float up = 1.0 - clamp(dir.y, 0.0, 1.0);\n"                     \
-    "    float down = clamp(-dir.y * 3.0, 0.0, 1.0);\n"                  \
-    "    vec3 c = mix(uZenith, uHorizon, up * up * up);\n"               \
-    "    c = mix(c, uBelow, down * (2.0 - down));\n"                     \
-    "    float s = max(dot(dir, uSunDirection), 0.0);\n"                 \
-    "    c += uSunColour * (pow(s, 10.0) * 0.2 + pow(s, 48.0) * 0.3);\n" \
-    "    return c;\n"                                                    \
+#define ZEMBRA_SKY_FUNCTION                                                \
+    "uniform vec3 uZenith;\n"                                              \
+    "uniform vec3 uHorizon;\n"                                             \
+    "uniform vec3 uBelow;\n"                                               \
+    "uniform vec3 uSunDirection;\n"                                        \
+    "uniform vec3 uSunColour;\n"                                           \
+    "vec3 skyColour(vec3 dir) {\n"                                         \
+    "    vec3 c = mix(uHorizon, uZenith, smoothstep(0.0, 0.45, dir.y));\n" \
+    "    c = mix(c, uBelow, smoothstep(0.0, 0.3, -dir.y));\n"              \
+    "    float s = max(dot(dir, uSunDirection), 0.0);\n"                   \
+    "    c += uSunColour * (pow(s, 6.0) * 0.1 + pow(s, 120.0) * 0.22);\n"  \
+    "    return c;\n"                                                      \
     "}\n"
 
 namespace engine::shaders {
@@ -32,8 +30,9 @@ const char* const kMeshVertex =
     "uniform vec3 uSkyLight;\n"
     "uniform vec3 uGroundLight;\n"
     "uniform vec2 uFog;\n"
-    // x: how much light applies (0 unlit), y: highlight strength, z: highlight sharpness
-    "uniform vec3 uMaterial;\n"
+    // x: how much light applies (0 unlit), y: highlight strength, z: highlight sharpness,
+    // w: how far light wraps into the shadowed side
+    "uniform vec4 uMaterial;\n"
     "uniform vec4 uTint;\n" ZEMBRA_SKY_FUNCTION
     "out vec4 vColour;\n"
     "void main() {\n"
@@ -42,7 +41,7 @@ const char* const kMeshVertex =
     "    vec3 albedo = aColour.rgb * uTint.rgb;\n"
     "    float wrap = dot(n, uSunDirection) * 0.5 + 0.5;\n"
     "    vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);\n"
-    "    vec3 lit = albedo * (ambient + uSunColour * (wrap * wrap));\n"
+    "    vec3 lit = albedo * (ambient + uSunColour * mix(wrap * wrap, 1.0, uMaterial.w));\n"
     "    vec3 toEye = uCameraPosition - world.xyz;\n"
     "    float distance = length(toEye);\n"
     "    vec3 halfway = normalize(toEye / max(distance, 1e-4) + uSunDirection);\n"
@@ -96,11 +95,10 @@ const char* const kSunVertex =
 const char* const kSunFragment =
     "#version 330 core\n"
     "in vec2 vLocal;\n"
-    "uniform vec3 uSunColour;\n"
     "out vec4 outColour;\n"
     "void main() {\n"
     "    float a = 1.0 - smoothstep(0.8, 1.0, length(vLocal));\n"
-    "    vec3 c = mix(uSunColour, vec3(1.0), 0.7);\n"
+    "    vec3 c = vec3(1.0, 0.98, 0.9);\n"
     "    outColour = vec4(c * a, a);\n"
     "}\n";
 

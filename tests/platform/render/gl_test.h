@@ -56,6 +56,9 @@ public:
     OffscreenContext(int width, int height) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("LP_NUM_THREADS", "0", 1);
+        // SDL would turn SIGTERM into a quit event nobody polls here; a runner's timeout must
+        // still end the process.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error_ = SDL_GetError();
             return;

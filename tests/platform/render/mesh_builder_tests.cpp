@@ -44,6 +44,11 @@ const Shape kShapes[] = {
          b.addFrustum({0, 0, 0}, 1, 0, 3, 6);
      },
      2.6f},
+    {"strut",
+     [](MeshBuilder& b) {
+         b.addStrut({1, 0, 0}, {1, 3, 4}, 0.5f, 0.5f, 8);
+     },
+     3.54f},
     {"blob",
      [](MeshBuilder& b) {
          b.addBlob({{0, 1, 0}, {2, 1, 1}, 2, 0.2f, 7, -0.5f});

@@ -115,6 +115,8 @@ TEST_F(RenderTest, FogBlendsFarObjectsIntoTheSky) {
     engine::EnvironmentSettings settings;
     settings.fogStart = 20;
     settings.fogEnd = 60;
+    // The sun behind the camera keeps its glow out of the comparison.
+    settings.sunDirection = {0, 0.3f, -1};
     engine.createObject("environment").addComponent<engine::Environment>().settings = settings;
     const Vector4 sky = centre(render());
     engine::Object& box = addBox({0, 0, 0}, {0.1f, 0.1f, 0.1f}, {4, 4, 1});
@@ -188,6 +190,7 @@ TEST_F(RenderTest, AFullyOpaqueFadeMakesEveryPixelBlack) {
 }
 
 TEST_F(RenderTest, FillImageFillsItsAreaFromTheLeftByItsAmount) {
+    const engine::Image sky = render();
     auto& bar = engine.createObject("bar").addComponent<engine::FillImage>();
     bar.area = {0.25f, 0.5f, 0.5f, 0.25f};
     bar.colour = {1, 1, 0, 1};
@@ -207,7 +210,7 @@ TEST_F(RenderTest, FillImageFillsItsAreaFromTheLeftByItsAmount) {
         }
         EXPECT_NEAR(filled, amount * width, 1.0) << "fill " << amount;
         EXPECT_NEAR(empty, (1 - amount) * width, 1.0) << "fill " << amount;
-        EXPECT_LT(colourDistance(image.pixel(left - 2, row), image.pixel(2, row)), 0.05f)
+        EXPECT_LT(colourDistance(image.pixel(left - 2, row), sky.pixel(left - 2, row)), 0.01f)
             << "nothing left of the bar";
     }
 }
