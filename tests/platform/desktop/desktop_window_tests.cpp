@@ -70,9 +70,13 @@ struct CountingRenderer : RenderSystem {
     void endFrame() override { ++ended; }
 };
 
-class DesktopWindowTest : public EngineTest {
-protected:
+// A base of its own, so the watchdog starts before the engine exists and ends after it is gone.
+struct Watched {
     Watchdog watchdog{std::chrono::seconds(30)};
+};
+
+class DesktopWindowTest : private Watched, public EngineTest {
+protected:
     std::unique_ptr<DesktopBackend> backend;
 
     void SetUp() override {
