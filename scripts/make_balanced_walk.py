@@ -6,6 +6,9 @@ moment, read the balance from the trace, and add the tilt that brings it back to
 The target is 0, or a lean towards the vulture's side when --lean-into-vulture is given.
 
     python3 scripts/make_balanced_walk.py build/src/app/zembra 60 > walk.txt
+
+A script made this way holds for the game that made it: a change to the scenes that draws random
+numbers differently needs the examples made anew.
 """
 import argparse
 import json

@@ -17,6 +17,9 @@
 #include "platform/core/retained_ui.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/environment.h"
+#include "platform/render/mesh_renderer.h"
 #include "player/AnimacoesJogador.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
@@ -86,6 +89,7 @@ Jogador CriarJogador(engine::Engine& e) {
     engine::Object& figura = e.createObject("Figura", &raiz);
     figura.setLocalPosition({0, kAlturaDaFigura, 0});
     engine::Animation& animacao = CriarEsqueleto(figura);
+    VestirPersonagem(figura, Arte().personagem);
     engine::Object& tronco = *figura.findChild("tronco");
     engine::SphereCollider& alvo = tronco.addComponent<engine::SphereCollider>();
     alvo.setRadius(0.22f);
@@ -106,51 +110,79 @@ Jogador CriarJogador(engine::Engine& e) {
 }
 
 engine::Template Trilha() {
-    return {"Cenario", {0, kAlturaDaLinha, 0}, engine::identityRotation(), nullptr};
+    return {"Cenario", {0, kAlturaDaLinha, 0}, engine::identityRotation(), [](engine::Object& o) {
+                o.addComponent<engine::MeshRenderer>(Arte().linha);
+            }};
 }
 
-engine::Template Cenario(std::string nome, float altura,
-                         std::function<void(ObjetoDeCenario&)> ajuste) {
-    return {
-        std::move(nome), {0, altura, 0}, engine::identityRotation(), [ajuste](engine::Object& o) {
-            ajuste(o.addComponent<ObjetoDeCenario>());
-        }};
+// A kind of scenery: its look, and how it is turned, raised and moved each time it is placed.
+engine::Template Cenario(std::string nome, float altura, MalhaCompartilhada malha,
+                         std::function<void(ObjetoDeCenario&)> ajuste,
+                         engine::Material material = engine::Material::Matte) {
+    return {std::move(nome),
+            {0, altura, 0},
+            engine::identityRotation(),
+            [malha, ajuste, material](engine::Object& o) {
+                o.addComponent<engine::MeshRenderer>(malha, material);
+                ajuste(o.addComponent<ObjetoDeCenario>());
+            }};
+}
+
+void Nuvem(ObjetoDeCenario& c) {
+    c.yRotRandom = c.yPosRandom = true;
+}
+
+void NuvemQueSobe(ObjetoDeCenario& c) {
+    c.yRotRandom = c.yPosRandom = c.yPosAnimado = true;
+    c.yPosVel = 0.08f;
+}
+
+void Balao(ObjetoDeCenario& c) {
+    c.yPosAnimado = c.yPosVelRandom = true;
+    c.yPosVel = 0.25f;
+}
+
+// An island shows at most one of its details: a tree, a flag or a bird.
+void Ilha(ObjetoDeCenario& c) {
+    c.yRotRandom = true;
+    engine::Engine& e = engine::Engine::current();
+    const ArteDoJogo& arte = Arte();
+    for (const auto& [nome, malha] :
+         {std::pair{"Arvore", arte.arvore}, std::pair{"Bandeira", arte.bandeira},
+          std::pair{"Passaro", arte.passaro}}) {
+        engine::Object& detalhe = e.createObject(nome, &c.object());
+        detalhe.addComponent<engine::MeshRenderer>(malha);
+        c.detalhes.push_back(&detalhe);
+    }
+}
+
+void Pipa(ObjetoDeCenario& c) {
+    c.yRotRandom = c.yPosRandom = true;
+}
+
+void Dirigivel(ObjetoDeCenario& c) {
+    c.yRotRandom = c.yPosAnimado = true;
+    c.yPosVel = -0.05f;
 }
 
 std::vector<engine::Template> ObjetosDeCenario() {
+    const ArteDoJogo& arte = Arte();
     return {
-        Cenario("Nuvem", 0, [](ObjetoDeCenario& c) { c.yRotRandom = c.yPosRandom = true; }),
-        Cenario("Nuvem pequena", 0,
-                [](ObjetoDeCenario& c) {
-                    c.yRotRandom = c.yPosRandom = c.yPosAnimado = true;
-                    c.yPosVel = 0.08f;
-                }),
-        Cenario("Balao", -4,
-                [](ObjetoDeCenario& c) {
-                    c.yPosAnimado = c.yPosVelRandom = true;
-                    c.yPosVel = 0.25f;
-                }),
-        Cenario("Ilha", -3,
-                [](ObjetoDeCenario& c) {
-                    c.yRotRandom = true;
-                    engine::Engine& e = engine::Engine::current();
-                    for (const char* nome : {"Arvore", "Bandeira", "Passaro"}) {
-                        c.detalhes.push_back(&e.createObject(nome, &c.object()));
-                    }
-                }),
-        Cenario("Pipa", 2, [](ObjetoDeCenario& c) { c.yRotRandom = c.yPosRandom = true; }),
-        Cenario("Dirigivel", 6,
-                [](ObjetoDeCenario& c) {
-                    c.yRotRandom = true;
-                    c.yPosAnimado = true;
-                    c.yPosVel = -0.05f;
-                }),
+        Cenario("Nuvem", 0, arte.nuvens[0], Nuvem),
+        Cenario("Nuvem alta", 0, arte.nuvens[1], Nuvem),
+        Cenario("Nuvem pequena", 0, arte.nuvens[2], NuvemQueSobe),
+        Cenario("Balao", -4, arte.baloes[0], Balao, engine::Material::Glossy),
+        Cenario("Balao listrado", -4, arte.baloes[1], Balao, engine::Material::Glossy),
+        Cenario("Ilha", -3, arte.ilha, Ilha),
+        Cenario("Pipa", 2, arte.pipa, Pipa),
+        Cenario("Dirigivel", 6, arte.dirigivel, Dirigivel, engine::Material::Glossy),
     };
 }
 
 engine::Template Abutre_() {
     return {"Abutre", {0, 0, 0}, engine::identityRotation(), [](engine::Object& o) {
                 o.setTag("Inimigo");
+                MontarAbutre(o, Arte().abutre);
                 o.addComponent<Abutre>();
                 engine::BoxCollider& asas = o.addComponent<engine::BoxCollider>();
                 asas.setSize({2.2f, 0.5f, 0.9f});
@@ -174,6 +206,7 @@ GameManager& CriarGameManager(engine::Engine& e, engine::CanvasGroup& fade, Play
 
 CameraController& CriarCamera(engine::Engine& e, engine::Object& jogador) {
     engine::Object& o = e.createObject("Camera");
+    o.addComponent<engine::Camera>();
     // The play framing: behind the character, a little above his head, looking slightly down.
     o.setPosition({0, 4.5f, kPosicaoDoJogador.z - 5.6f});
     o.setEulerAngles({9, 0, 0});
@@ -188,6 +221,7 @@ CameraController& CriarCamera(engine::Engine& e, engine::Object& jogador) {
 }  // namespace
 
 void CenaJogo(engine::Engine& e) {
+    e.createObject("Ambiente").addComponent<engine::Environment>();
     CriarAudio(e);
     engine::CanvasGroup& fade = CriarFade(e);
     const Jogador jogador = CriarJogador(e);
