@@ -75,7 +75,7 @@ Blob Bolha(Vector3 centro, Vector3 raios, float base, std::uint32_t semente) {
 
 void Poste(MeshBuilder& b, float x) {
     b.setColour(Cor::kMadeira);
-    b.addStrut({x, -0.72f, 0}, {x, 0.42f, 0}, 0.045f, 0.04f, 6);
+    b.addStrut({x, -0.1f, 0}, {x, 0.42f, 0}, 0.045f, 0.04f, 6);
     b.setColour(Cor::kLatao);
     b.addBlob({{x, 0.47f, 0}, {0.07f, 0.07f, 0.07f}, 0, 0, 3, -2});
     b.setColour(Cor::kVermelho);
@@ -364,11 +364,13 @@ engine::Mesh MalhaDaLinha() {
     b.addLathe({0, 0, 0}, perfil, 6);
     b.setPlacement({0, 0, 0});
 
+    // The rock at the start of the line is where the walker waits on the menu (at x 0.58, z -0.08,
+    // his feet a hair below the rope's top), so its grass reaches his feet.
     b.setFaceVariation(0.06f);
     b.setColour(Cor::kPedra);
-    b.addBlob({{0, -0.95f, 0}, {0.62f, 0.34f, 0.5f}, 1, 0.25f, 1, -2});
+    b.addBlob({{0.2f, -0.42f, -0.35f}, {1.0f, 0.36f, 0.8f}, 1, 0.25f, 1, -2});
     b.setColour(Cor::kGrama);
-    b.addFrustum({0, -0.74f, 0}, 0.5f, 0.42f, 0.07f, 7);
+    b.addFrustum({0.2f, -0.11f, -0.35f}, 0.92f, 0.84f, 0.08f, 8);
     b.setFaceVariation(0);
     Poste(b, -0.28f);
     Poste(b, 0.28f);
