@@ -168,9 +168,9 @@ void Dirigivel(ObjetoDeCenario& c) {
 std::vector<engine::Template> ObjetosDeCenario() {
     const ArteDoJogo& arte = Arte();
     return {
-        Cenario("Nuvem", 0, arte.nuvens[0], Nuvem),
-        Cenario("Nuvem alta", 0, arte.nuvens[1], Nuvem),
-        Cenario("Nuvem pequena", 0, arte.nuvens[2], NuvemQueSobe),
+        Cenario("Nuvem", 0, arte.nuvens[0], Nuvem, engine::Material::Soft),
+        Cenario("Nuvem alta", 0, arte.nuvens[1], Nuvem, engine::Material::Soft),
+        Cenario("Nuvem pequena", 0, arte.nuvens[2], NuvemQueSobe, engine::Material::Soft),
         Cenario("Balao", -4, arte.baloes[0], Balao, engine::Material::Glossy),
         Cenario("Balao listrado", -4, arte.baloes[1], Balao, engine::Material::Glossy),
         Cenario("Ilha", -3, arte.ilha, Ilha),
