@@ -68,7 +68,8 @@ MalhaCompartilhada Compartilhar(engine::Mesh malha) {
 
 // A puff flattened at the common base height of its cloud.
 Blob Bolha(Vector3 centro, Vector3 raios, float base, std::uint32_t semente) {
-    return {centro, raios, 1, 0.12f, semente, (base - centro.y) / raios.y};
+    const int detalhe = raios.x >= 0.9f ? 1 : 0;
+    return {centro, raios, detalhe, 0.12f, semente, (base - centro.y) / raios.y};
 }
 
 // --- The line
@@ -92,11 +93,11 @@ void Ilha(MeshBuilder& b) {
     b.setPlacement({0, 0, 0}, engine::identityRotation(), {1, -1, 1});
     b.addBlob({{0, 1.45f, 0}, {1.9f, 1.7f, 1.8f}, 1, 0.22f, 11, -0.8f});
     b.setColour(Cor::kPedraEscura);
-    b.addBlob({{0.2f, 2.7f, -0.1f}, {0.9f, 0.9f, 0.8f}, 1, 0.25f, 12, -2});
+    b.addBlob({{0.2f, 2.7f, -0.1f}, {0.9f, 0.9f, 0.8f}, 0, 0.25f, 12, -2});
     b.setPlacement({0, 0, 0});
     b.setFaceVariation(0.04f);
     b.setColour(Cor::kGrama);
-    b.addFrustum({0, -0.12f, 0}, 1.78f, 1.68f, 0.12f, 9);
+    b.addFrustum({0, -0.12f, 0}, 1.78f, 1.68f, 0.12f, 8);
 }
 
 void Balao(MeshBuilder& b, int variante) {
@@ -107,9 +108,9 @@ void Balao(MeshBuilder& b, int variante) {
     }};
     const auto& listras = kListras[static_cast<std::size_t>(variante) % kListras.size()];
     const Vector4 setores[] = {Vector4(listras[0], 1), Vector4(listras[1], 1)};
-    const Vector2 perfil[] = {{0.32f, 0},    {0.72f, 0.35f}, {1.15f, 0.95f}, {1.32f, 1.55f},
-                              {1.3f, 2.05f}, {1.08f, 2.55f}, {0.66f, 2.92f}, {0, 3.05f}};
-    b.addLathe({0, 0, 0}, perfil, 12, setores);
+    const Vector2 perfil[] = {{0.32f, 0},     {0.9f, 0.55f},  {1.3f, 1.4f},
+                              {1.22f, 2.25f}, {0.72f, 2.88f}, {0, 3.05f}};
+    b.addLathe({0, 0, 0}, perfil, 10, setores);
     b.setColour(Cor::kCesto);
     b.setFaceVariation(0.05f);
     b.addBox({0, -1.22f, 0}, {0.5f, 0.4f, 0.5f});
@@ -122,7 +123,7 @@ void Balao(MeshBuilder& b, int variante) {
         }
     }
     b.setColour(Cor::kLaranja);
-    b.addFrustum({0, -0.55f, 0}, 0.08f, 0.12f, 0.18f, 6);
+    b.addFrustum({0, -0.55f, 0}, 0.08f, 0.12f, 0.18f, 4);
 }
 
 void Pipa(MeshBuilder& b) {
@@ -163,15 +164,15 @@ void Pipa(MeshBuilder& b) {
 }
 
 void Dirigivel(MeshBuilder& b) {
-    const Vector2 casco[] = {{0, 0},       {0.42f, 0.22f}, {0.8f, 0.7f},  {0.98f, 1.45f},
-                             {1.0f, 2.3f}, {0.86f, 3.2f},  {0.56f, 3.9f}, {0, 4.3f}};
+    const Vector2 casco[] = {{0, 0},        {0.55f, 0.35f}, {0.95f, 1.2f},
+                             {0.98f, 2.6f}, {0.62f, 3.8f},  {0, 4.3f}};
     b.setFaceVariation(0.03f);
     b.setColour(Cor::kPrata);
     b.setPlacement({0, 0, -2.15f}, kYParaZ);
-    b.addLathe({0, 0, 0}, casco, 12);
+    b.addLathe({0, 0, 0}, casco, 10);
     b.setColour(Cor::kCoral);
     const Vector2 faixa[] = {{1.03f, 1.9f}, {1.03f, 2.35f}};
-    b.addLathe({0, 0, 0}, faixa, 12);
+    b.addLathe({0, 0, 0}, faixa, 10);
     b.setPlacement({0, 0, 0});
     // Four fins at the tail, a cross seen from behind.
     b.setColour(Cor::kCoral);
@@ -238,14 +239,14 @@ engine::Mesh MalhaDoCorpoDoAbutre() {
     b.setColour(Cor::kPenas);
     b.addBlob({{0, 0, 0}, {0.19f, 0.16f, 0.4f}, 1, 0.1f, 21, -2});
     b.setColour(Cor::kGola);
-    b.addBlob({{0, 0.04f, 0.28f}, {0.14f, 0.12f, 0.11f}, 1, 0.15f, 22, -2});
+    b.addBlob({{0, 0.04f, 0.28f}, {0.14f, 0.12f, 0.11f}, 0, 0.15f, 22, -2});
     b.setColour(Cor::kPenasEscuras);
     const Vector3 cauda[] = {
         {0, 0.02f, -0.3f}, {-0.15f, 0, -0.6f}, {0, 0, -0.67f}, {0.15f, 0, -0.6f}};
     b.addDoubleSidedPolygon(cauda);
     b.setColour(Cor::kPele);
     for (const float x : {-0.06f, 0.06f}) {
-        b.addStrut({x, -0.11f, -0.05f}, {x, -0.15f, -0.3f}, 0.018f, 0.012f, 4);
+        b.addStrut({x, -0.11f, -0.05f}, {x, -0.15f, -0.3f}, 0.018f, 0.012f, 3);
     }
     return b.build();
 }
@@ -253,8 +254,8 @@ engine::Mesh MalhaDoCorpoDoAbutre() {
 engine::Mesh MalhaDaCabecaDoAbutre() {
     MeshBuilder b;
     b.setColour(Cor::kCabecaDoAbutre);
-    b.addStrut({0, 0, 0}, {0, 0.04f, 0.14f}, 0.045f, 0.04f, 6);
-    b.addBlob({{0, 0.05f, 0.19f}, {0.075f, 0.07f, 0.1f}, 1, 0.08f, 31, -2});
+    b.addStrut({0, 0, 0}, {0, 0.04f, 0.14f}, 0.045f, 0.04f, 5);
+    b.addBlob({{0, 0.05f, 0.19f}, {0.075f, 0.07f, 0.1f}, 0, 0.08f, 31, -2});
     b.setColour(Cor::kMarfim);
     b.addStrut({0, 0.055f, 0.26f}, {0, 0.025f, 0.35f}, 0.03f, 0.006f, 5);
     b.addStrut({0, 0.03f, 0.34f}, {0, 0.0f, 0.35f}, 0.01f, 0.003f, 4);
@@ -288,7 +289,7 @@ void Tronco(MeshBuilder& b, const Articulacao& a) {
         b.setPlacement({a.centroDaPeca.x, base + altura * static_cast<float>(i), a.centroDaPeca.z},
                        engine::identityRotation(),
                        {a.tamanhoDaPeca.x / 2, 1, a.tamanhoDaPeca.z / 2});
-        b.addFrustum({0, 0, 0}, de, ate, altura, 8);
+        b.addFrustum({0, 0, 0}, de, ate, altura, 6);
     }
     b.setPlacement({0, 0, 0});
 }
@@ -326,7 +327,7 @@ void Vara(MeshBuilder& b, const Articulacao& a) {
     const float raio = a.tamanhoDaPeca.y / 2;
     b.setColour(Cor::kMadeira);
     b.addStrut(a.centroDaPeca - Vector3(meia - 0.06f, 0, 0),
-               a.centroDaPeca + Vector3(meia - 0.06f, 0, 0), raio, raio, 6);
+               a.centroDaPeca + Vector3(meia - 0.06f, 0, 0), raio, raio, 4);
     b.setColour(Cor::kVermelho);
     for (const float lado : {-1.0f, 1.0f}) {
         b.addBlob({a.centroDaPeca + Vector3(lado * (meia - 0.04f), 0, 0),
@@ -353,10 +354,11 @@ Vector3 CorDaPeca(std::string_view nome) {
 engine::Mesh MalhaDaLinha() {
     MeshBuilder b;
     constexpr float kRaio = 0.04f;
-    // Rings every two units keep the fog, worked out at the corners, even along the rope.
+    // Rings every four units keep the fog, worked out at the corners, even along the rope.
+    constexpr int kAneis = 10;
     std::vector<Vector2> perfil{{0, 0}};
-    for (int i = 0; i <= 20; ++i) {
-        perfil.emplace_back(kRaio, kComprimentoDaLinha * static_cast<float>(i) / 20);
+    for (int i = 0; i <= kAneis; ++i) {
+        perfil.emplace_back(kRaio, kComprimentoDaLinha * static_cast<float>(i) / kAneis);
     }
     perfil.emplace_back(0, kComprimentoDaLinha);
     b.setColour(Cor::kCorda);
@@ -459,7 +461,7 @@ engine::Mesh MalhaDoPassaro() {
         b.addStrut(pe + Vector3(x, 0, 0), pe + Vector3(x, 0.08f, 0), 0.008f, 0.008f, 3);
     }
     b.setColour(Cor::kBranco);
-    b.addBlob({pe + Vector3(0, 0.16f, 0), {0.08f, 0.08f, 0.14f}, 1, 0.05f, 61, -2});
+    b.addBlob({pe + Vector3(0, 0.16f, 0), {0.08f, 0.08f, 0.14f}, 0, 0.05f, 61, -2});
     b.addBlob({pe + Vector3(0, 0.26f, 0.1f), {0.055f, 0.055f, 0.06f}, 0, 0, 62, -2});
     b.setColour(Cor::kPenasClaras);
     for (const float lado : {-1.0f, 1.0f}) {
@@ -531,14 +533,14 @@ engine::Mesh MalhaDaPecaDoPersonagem(std::string_view nome) {
         Antebraco(b, a);
     } else if (nome.starts_with("ombro")) {
         b.setColour(CorDaPeca(nome));
-        b.addBlob({a.centroDaPeca, a.tamanhoDaPeca * 0.5f, 1, 0, 45, -2});
+        b.addBlob({a.centroDaPeca, a.tamanhoDaPeca * 0.5f, 0, 0, 45, -2});
     } else if (nome.starts_with("pe")) {
         b.setColour(CorDaPeca(nome));
-        b.addBlob({a.centroDaPeca, a.tamanhoDaPeca * 0.5f, 1, 0.05f, 46, -0.6f});
+        b.addBlob({a.centroDaPeca, a.tamanhoDaPeca * 0.5f, 0, 0.05f, 46, -0.6f});
     } else {
         // Hips, thighs, shins and upper arms: tapered segments, narrower at the far end.
         b.setColour(CorDaPeca(nome));
-        Segmento(b, a.centroDaPeca, a.tamanhoDaPeca, nome == "quadril" ? 0.9f : 0.78f, 8);
+        Segmento(b, a.centroDaPeca, a.tamanhoDaPeca, nome == "quadril" ? 0.9f : 0.78f, 6);
     }
     return b.build();
 }

@@ -16,8 +16,8 @@ namespace engine {
 
 namespace {
 
-constexpr int kSkyColumns = 32;
-constexpr int kSkyRows = 20;
+constexpr int kSkyColumns = 12;
+constexpr int kSkyRows = 8;
 constexpr long kFramesBetweenPurges = 300;
 
 // The planes of the view volume, each as (normal, offset) with the inside positive.
@@ -68,6 +68,7 @@ bool ScenePass::init() {
         !sunProgram_.build("sun", shaders::kSunVertex, shaders::kSunFragment)) {
         return false;
     }
+    // A coarse grid: fine enough for the smooth gradient and glow, few triangles to set up.
     std::vector<Vector2> grid;
     for (int r = 0; r <= kSkyRows; ++r) {
         for (int c = 0; c <= kSkyColumns; ++c) {
@@ -179,12 +180,15 @@ void ScenePass::draw(const Engine& engine, int width, int height) {
     const View view = findView(engine, width, height);
     collect(engine, view);
 
+    // The sky first, over everything and without the depth test: it covers most of the
+    // screen, and testing depth for it costs more than the meshes it would skip.
+    glDisable(GL_DEPTH_TEST);
+    drawSky(view, env, sunDirection);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glClear(GL_DEPTH_BUFFER_BIT);
     drawMeshes(view, env, sunDirection);
-    drawSky(view, env, sunDirection);
     drawSun(view, env.sunSize, sunDirection);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -231,9 +235,6 @@ void ScenePass::drawMeshes(const View& view, const EnvironmentSettings& env, Vec
 }
 
 void ScenePass::drawSky(const View& view, const EnvironmentSettings& env, Vector3 sunDirection) {
-    // Only where no mesh stands: the sky sits on the far plane.
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
     skyProgram_.use();
     setSharedUniforms(skyProgram_, env, sunDirection);
     const Matrix4 inverse = glm::inverse(view.viewProjection);
@@ -256,6 +257,9 @@ void ScenePass::drawSun(const View& view, float sunSize, Vector3 sunDirection) {
     if (std::abs(centre.x) > 1 + quad.z || std::abs(centre.y) > 1 + quad.w) {
         return;
     }
+    // Only where no mesh stands: the sun sits on the far plane.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     sunProgram_.use();

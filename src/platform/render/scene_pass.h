@@ -1,6 +1,6 @@
 #pragma once
-// The 3D part of a frame: every visible mesh of the scene from the active camera, lit by the
-// scene's environment and fogged towards the sky, then the sky and the sun where nothing stands.
+// The 3D part of a frame: the sky, then every visible mesh of the scene from the active camera,
+// lit by the scene's environment and fogged towards the sky, then the sun where nothing stands.
 #include <vector>
 
 #include <epoxy/gl.h>

@@ -12,7 +12,7 @@
     "    vec3 c = mix(uHorizon, uZenith, smoothstep(0.0, 0.45, dir.y));\n" \
     "    c = mix(c, uBelow, smoothstep(0.0, 0.3, -dir.y));\n"              \
     "    float s = max(dot(dir, uSunDirection), 0.0);\n"                   \
-    "    c += uSunColour * (pow(s, 6.0) * 0.1 + pow(s, 120.0) * 0.22);\n"  \
+    "    c += uSunColour * (pow(s, 6.0) * 0.1 + pow(s, 40.0) * 0.24);\n"   \
     "    return c;\n"                                                      \
     "}\n"
 

@@ -5,7 +5,8 @@ namespace engine::shaders {
 // Meshes: light, highlight and fog per vertex (flat faces need no more), colour per fragment.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
-// The sky gradient on a coarse grid of screen points, behind everything.
+// The sky gradient and the sun's glow on a coarse grid of screen points, drawn first: a
+// per-pixel sky costs a software rasterizer several times more.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 // The sun's disc on a small quad.

@@ -2,7 +2,6 @@
 // Renderer tests draw with a real GL 3.3 core context on Mesa's software renderer through SDL's
 // offscreen driver: no display needed. Each test gets a fresh engine, context and renderer, and
 // a watchdog ends the process if a test hangs in the driver.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "platform/render/image.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/offscreen_context.h"
 #include "platform/render/renderer.h"
 #include "support/engine_test.h"
 
@@ -48,50 +48,6 @@ private:
     std::condition_variable done_;
     bool finished_ = false;
     std::thread thread_;
-};
-
-// A hidden offscreen window with a current GL 3.3 core context.
-class OffscreenContext {
-public:
-    OffscreenContext(int width, int height) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LP_NUM_THREADS", "0", 1);
-        // SDL would turn SIGTERM into a quit event nobody polls here; a runner's timeout must
-        // still end the process.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error_ = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow("render test", 0, 0, width, height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_) {
-            context_ = SDL_GL_CreateContext(window_);
-        }
-        if (!context_) {
-            error_ = SDL_GetError();
-        }
-    }
-    ~OffscreenContext() {
-        if (context_) {
-            SDL_GL_DeleteContext(context_);
-        }
-        if (window_) {
-            SDL_DestroyWindow(window_);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    bool ok() const { return context_ != nullptr; }
-    const std::string& error() const { return error_; }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    std::string error_;
 };
 
 inline float colourDistance(engine::Vector4 a, engine::Vector4 b) {
