@@ -1,0 +1,185 @@
+// The GUI's draw list on the screen: text from the glyph atlas, outlines, pictures rasterized
+// from SVG, clipping, and enlarged screenshots.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "gl_test.h"
+#include "platform/core/log.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/skin.h"
+
+using engine::Rect;
+using engine::Vector4;
+using render_testing::colourDistance;
+
+namespace {
+
+// Draws whatever the test asks in its GUI pass.
+class Painter : public engine::Component {
+public:
+    std::function<void()> paint;
+    void onGui() override {
+        if (paint) {
+            paint();
+        }
+    }
+};
+
+constexpr const char* kSkin =
+    "texto size=26 text=#202020\n"
+    "contorno like=texto outline=3 text=#202020\n"
+    "pequeno size=12 text=#202020\n"
+    "quadro picture=quadro\n"
+    "sumido picture=nao_existe\n"
+    "caixa fill=#2040c0\n";
+
+// A square of solid red, a picture of our own for the test.
+constexpr const char* kRedSquare =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+    "<rect width='20' height='20' fill='#ff0000'/></svg>";
+
+}  // namespace
+
+class GuiDrawingTest : public RenderTest {
+protected:
+    std::filesystem::path assets =
+        std::filesystem::temp_directory_path() / ("zembra-gui-assets-" + std::to_string(getpid()));
+    std::unique_ptr<engine::Gui> gui;
+    engine::Skin skin;
+    Painter* painter = nullptr;
+    std::string previousAssets;
+
+    void SetUp() override {
+        RenderTest::SetUp();
+        std::filesystem::create_directories(assets / "gui");
+        std::ofstream(assets / "gui" / "quadro.svg") << kRedSquare;
+        if (const char* a = std::getenv("ZEMBRA_ASSETS")) {
+            previousAssets = a;
+        }
+        setenv("ZEMBRA_ASSETS", assets.c_str(), 1);
+        skin = engine::Skin::parse(kSkin, "test skin", assets / "gui");
+        gui = std::make_unique<engine::Gui>();
+        engine.setGui(gui.get());
+        engine.setRenderer(renderer.get());
+        renderer->setGui(&gui->drawList(), &gui->fonts());
+        painter = &engine.createObject("screen").addComponent<Painter>();
+    }
+    void TearDown() override {
+        engine.setRenderer(nullptr);
+        engine.setGui(nullptr);
+        gui.reset();
+        setenv("ZEMBRA_ASSETS", previousAssets.c_str(), 1);
+        std::filesystem::remove_all(assets);
+        RenderTest::TearDown();
+    }
+
+    // The window after one frame that paints `what` with the test skin.
+    engine::Image frameWith(std::function<void()> what) {
+        painter->paint = [this, what] {
+            engine::Gui::setSkin(&skin);
+            what();
+        };
+        frame();
+        return renderer->readScreen();
+    }
+
+    // Pixels that differ from the reference, inside and outside a rectangle.
+    static std::pair<int, int> changed(const engine::Image& image, const engine::Image& reference,
+                                       Rect rect) {
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                if (colourDistance(image.pixel(x, y), reference.pixel(x, y)) > 0.05f) {
+                    (rect.contains({x + 0.5f, y + 0.5f}) ? inside : outside) += 1;
+                }
+            }
+        }
+        return {inside, outside};
+    }
+};
+
+TEST_F(GuiDrawingTest, ALabelsTextAppearsInsideItsRectangle) {
+    const engine::Image empty = frameWith([] {});
+    const Rect rect{20, 20, 120, 50};
+    const engine::Image image = frameWith([&] { engine::Gui::label(rect, "Zembra", "texto"); });
+    const auto [inside, outside] = changed(image, empty, rect);
+    EXPECT_GT(inside, 300) << "the letters cover part of the rectangle";
+    EXPECT_LT(inside, static_cast<int>(rect.width * rect.height * 0.8f)) << "and leave gaps";
+    EXPECT_EQ(outside, 0);
+    int dark = 0;
+    for (int y = 20; y < 70; ++y) {
+        for (int x = 20; x < 140; ++x) {
+            dark += colourDistance(image.pixel(x, y), {0.125f, 0.125f, 0.125f, 1}) < 0.08f;
+        }
+    }
+    EXPECT_GT(dark, 100) << "in the style's colour";
+}
+
+TEST_F(GuiDrawingTest, AnOutlineLayerCoversMoreThanThePlainText) {
+    const engine::Image empty = frameWith([] {});
+    const Rect rect{10, 15, 140, 60};
+    const int plain =
+        changed(frameWith([&] { engine::Gui::label(rect, "Oi", "texto"); }), empty, rect).first;
+    const int outlined =
+        changed(frameWith([&] { engine::Gui::label(rect, "Oi", "contorno"); }), empty, rect).first;
+    EXPECT_GT(outlined, plain * 1.3) << plain << " plain pixels";
+}
+
+TEST_F(GuiDrawingTest, APictureIsRasterizedFromItsSvgOverItsRectangle) {
+    const engine::Image empty = frameWith([] {});
+    const Rect rect{30, 20, 60, 40};
+    const engine::Image image = frameWith([&] { engine::Gui::label(rect, "", "quadro"); });
+    const auto [inside, outside] = changed(image, empty, rect);
+    EXPECT_EQ(inside, 60 * 40);
+    EXPECT_EQ(outside, 0);
+    EXPECT_LT(colourDistance(image.pixel(60, 40), {1, 0, 0, 1}), 0.02f);
+}
+
+TEST_F(GuiDrawingTest, AMissingPictureDrawsNothingAndIsReportedOnce) {
+    const engine::Image empty = frameWith([] {});
+    const Rect rect{30, 20, 60, 40};
+    engine::Image image;
+    for (int i = 0; i < 3; ++i) {
+        image = frameWith([&] { engine::Gui::label(rect, "", "sumido"); });
+    }
+    EXPECT_EQ(changed(image, empty, rect).first, 0);
+    int lines = 0;
+    for (const engine::LogLine& line : engine::Log::lines()) {
+        lines += line.text.starts_with("render:") &&
+                 line.text.find("nao_existe") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(GuiDrawingTest, AGroupClipsWhatIsDrawnInsideIt) {
+    const engine::Image empty = frameWith([] {});
+    const Rect group{40, 30, 50, 30};
+    const engine::Image image = frameWith([&] {
+        engine::Gui::beginGroup(group);
+        engine::Gui::box({-20, -20, 200, 200}, "", "caixa");
+        engine::Gui::endGroup();
+    });
+    const auto [inside, outside] = changed(image, empty, group);
+    EXPECT_EQ(inside, 50 * 30);
+    EXPECT_EQ(outside, 0);
+}
+
+// An enlarged screenshot rasterizes the glyphs larger instead of stretching small bitmaps: the
+// text covers about nine times the pixels at three times the size.
+TEST_F(GuiDrawingTest, TextInAThreeTimesScreenshotIsDrawnAtThreeTimesTheSize) {
+    const Rect rect{20, 30, 120, 30};
+    const Rect enlarged{rect.x * 3, rect.y * 3, rect.width * 3, rect.height * 3};
+    const engine::Image empty = frameWith([] {});
+    const engine::Image emptyLarge = renderer->renderImage(3);
+    const engine::Image small = frameWith([&] { engine::Gui::label(rect, "Zembra", "pequeno"); });
+    const engine::Image large = renderer->renderImage(3);
+    ASSERT_EQ(large.width, kWidth * 3);
+    const auto [smallInside, smallOutside] = changed(small, empty, rect);
+    const auto [largeInside, largeOutside] = changed(large, emptyLarge, enlarged);
+    EXPECT_GT(smallInside, 30);
+    EXPECT_EQ(largeOutside, 0);
+    EXPECT_NEAR(largeInside, smallInside * 9.0, smallInside * 9.0 * 0.35);
+}
