@@ -17,7 +17,7 @@ public:
         // SDL would turn SIGTERM into a quit event nobody polls here; a runner's timeout must
         // still end the process.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!videoLoaded()) {
             error_ = SDL_GetError();
             return;
         }
@@ -41,12 +41,20 @@ public:
         if (window_) {
             SDL_DestroyWindow(window_);
         }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     bool ok() const { return context_ != nullptr; }
     const std::string& error() const { return error_; }
 
 private:
+    // Video and the GL library stay loaded for the whole process: a driver unloaded at each
+    // test's end would leave what it keeps for the process where the leak checker cannot tell
+    // whose it is.
+    static bool videoLoaded() {
+        static const bool loaded =
+            SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        return loaded;
+    }
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::string error_;
