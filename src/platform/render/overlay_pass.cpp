@@ -92,8 +92,6 @@ void OverlayPass::draw(const Engine& engine, const DrawList* list, FontLibrary* 
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.use();
     glUniform2f(program_.uniform("uScreen"), screen_.x, screen_.y);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas_.texture());
     glBindVertexArray(array_);
 
     drawRetained(engine);
@@ -216,9 +214,6 @@ void OverlayPass::drawPicture(const DrawList& list, const PictureCommand& comman
     if (texture != picture_) {
         flush();
         picture_ = texture;
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glActiveTexture(GL_TEXTURE0);
     }
     if (pixelsPerUnit <= 0) {
         addQuad(r, kWholeTexture, command.colour, kPicture);
@@ -264,6 +259,13 @@ void OverlayPass::flush() {
     if (vertices_.empty()) {
         return;
     }
+    // Uploads of new glyphs and pictures bind their own textures on the way, so both units
+    // are set again for each batch.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, picture_);
+    glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(OverlayVertex)),
                  vertices_.data(), GL_STREAM_DRAW);

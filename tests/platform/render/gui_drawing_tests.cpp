@@ -148,8 +148,8 @@ TEST_F(GuiDrawingTest, AMissingPictureDrawsNothingAndIsReportedOnce) {
     EXPECT_EQ(changed(image, empty, rect).first, 0);
     int lines = 0;
     for (const engine::LogLine& line : engine::Log::lines()) {
-        lines += line.text.starts_with("render:") &&
-                 line.text.find("nao_existe") != std::string::npos;
+        lines +=
+            line.text.starts_with("render:") && line.text.find("nao_existe") != std::string::npos;
     }
     EXPECT_EQ(lines, 1);
 }
@@ -182,4 +182,24 @@ TEST_F(GuiDrawingTest, TextInAThreeTimesScreenshotIsDrawnAtThreeTimesTheSize) {
     EXPECT_GT(smallInside, 30);
     EXPECT_EQ(largeOutside, 0);
     EXPECT_NEAR(largeInside, smallInside * 9.0, smallInside * 9.0 * 0.35);
+}
+
+// A picture rasterized in the middle of a list (a new size, as every picture is in an enlarged
+// screenshot) must not take the place of the glyphs for the text drawn after it.
+TEST_F(GuiDrawingTest, TextAfterAFreshlyRasterizedPictureStillShowsItsLetters) {
+    const Rect text{20, 55, 120, 30};
+    for (const int scale : {1, 3}) {
+        // The letters are in the atlas already; only the picture's size is new.
+        frameWith([&] { engine::Gui::label(text, "Zembra", "texto"); });
+        const engine::Image alone = renderer->renderImage(scale);
+        const float size = 40.0f + static_cast<float>(scale);
+        frameWith([&] {
+            engine::Gui::label({10, 10, size, size}, "", "quadro");
+            engine::Gui::label(text, "Zembra", "texto");
+        });
+        const engine::Image withPicture = renderer->renderImage(scale);
+        const Rect area{text.x * scale, text.y * scale, text.width * scale, text.height * scale};
+        const int letters = changed(alone, withPicture, area).first;
+        EXPECT_EQ(letters, 0) << "at " << scale << "x the text looks as it does alone";
+    }
 }
