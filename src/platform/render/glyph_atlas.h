@@ -39,7 +39,6 @@ public:
     std::optional<AtlasGlyph> find(FontLibrary& fonts, FontFace face, std::uint32_t index,
                                    int pixelSize, float outline);
     void clear();
-    std::size_t size() const { return glyphs_.size(); }
 
 private:
     struct Key {

@@ -27,7 +27,6 @@ public:
     // Needs a current GL context.
     const GpuMesh& get(const std::shared_ptr<const Mesh>& mesh);
     void purge();
-    std::size_t size() const { return entries_.size(); }
 
 private:
     struct Entry {

@@ -32,8 +32,6 @@ public:
     void draw(const Engine& engine, const DrawList* list, FontLibrary* fonts, Vector2 screen,
               float scale);
 
-    const GlyphAtlas& atlas() const { return atlas_; }
-
 private:
     struct OverlayVertex {
         float x, y, u, v;

@@ -159,8 +159,4 @@ GLuint PictureCache::texture(const std::string& name, int width, int height) {
     return id;
 }
 
-std::size_t PictureCache::textureCount() const {
-    return impl_->textures.size();
-}
-
 }  // namespace engine

@@ -24,7 +24,6 @@ public:
     // A premultiplied RGBA texture of the picture stretched to this many pixels; 0 when the
     // picture cannot be had. Needs a current GL context.
     GLuint texture(const std::string& name, int width, int height);
-    std::size_t textureCount() const;
 
 private:
     struct Impl;

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 
 #include <epoxy/gl.h>
 
@@ -20,7 +19,6 @@ struct Renderer::Impl {
     ScenePass scene;
     OverlayPass overlay;
     bool ok = false;
-    std::function<void()> present;
     const DrawList* drawList = nullptr;
     FontLibrary* fonts = nullptr;
     bool capturing = false;
@@ -71,10 +69,6 @@ bool Renderer::ok() const {
     return impl_->ok;
 }
 
-void Renderer::setPresent(std::function<void()> present) {
-    impl_->present = std::move(present);
-}
-
 void Renderer::setGui(const DrawList* drawList, FontLibrary* fonts) {
     impl_->drawList = drawList;
     impl_->fonts = fonts;
@@ -122,9 +116,6 @@ void Renderer::beginFrame() {
 void Renderer::endFrame() {
     if (impl_->ok && impl_->engine.screenWidth() > 0 && impl_->engine.screenHeight() > 0) {
         impl_->drawOverlay(1);
-    }
-    if (impl_->present) {
-        impl_->present();
     }
 }
 

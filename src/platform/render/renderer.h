@@ -1,9 +1,8 @@
 #pragma once
 // The renderer: each frame the 3D scene from the active camera, then the retained UI and the
-// GUI's draw list on top, then the backend's present. Screenshots draw the same picture
+// GUI's draw list on top; the backend shows the frame. Screenshots draw the same picture
 // offscreen at a multiple of the screen's resolution and save it as a PNG.
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 #include "platform/core/systems.h"
@@ -26,8 +25,6 @@ public:
     // False when the shaders could not be built (logged); frames then draw nothing.
     bool ok() const;
 
-    // Shows the finished frame (the window's buffer swap).
-    void setPresent(std::function<void()> present);
     // The GUI's list for the frame and the fonts its glyphs come from; either may be null.
     void setGui(const DrawList* drawList, FontLibrary* fonts);
 

@@ -264,12 +264,9 @@ TEST_F(CaptureTest, AFileThatCannotBeWrittenIsAFailure) {
 // Frames drawn through the engine's frame loop reach the window's framebuffer.
 TEST_F(RenderTest, EngineFramesDrawIntoTheWindow) {
     addBox({0, 0, 0}, {0.9f, 0.2f, 0.1f});
-    int presented = 0;
-    renderer->setPresent([&] { ++presented; });
     engine.setRenderer(renderer.get());
     frames(2);
     const engine::Image screen = renderer->readScreen();
-    EXPECT_EQ(presented, 2);
     const Vector4 middle = centre(screen);
     EXPECT_GT(middle.r, middle.g + 0.2f);
     engine.setRenderer(nullptr);
