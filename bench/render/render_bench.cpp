@@ -1,6 +1,7 @@
-// What one frame costs the renderer on Mesa's software rasterizer, rasterizing on this thread
-// (LP_NUM_THREADS=0), so the CPU time of an iteration is the whole cost of the frame, finished
-// with glFinish: the sky, the meshes and the distance label of the overlay.
+// What one frame costs the renderer on Mesa's software rasterizer: the CPU time of the whole
+// process per frame, finished with glFinish, for the sky, the meshes and the distance label of
+// the overlay. The rasterizer works on this thread (LP_NUM_THREADS=0), so no helper thread spins
+// on the clock.
 //
 // RunFrame is a frame as a run has it: the game scene's scenery pool (two copies of six kinds,
 // the eight in use ahead of the walker, the rest passed behind the camera), two track pieces,
@@ -117,7 +118,7 @@ void renderFrames(benchmark::State& state, void (*scenery)(engine::Engine&)) {
         piece.setPosition({0, kLine, kComprimentoDaLinha * static_cast<float>(i)});
         piece.addComponent<engine::MeshRenderer>(share(MalhaDaLinha()));
     }
-    walker(e);
+    engine::Object& figure = walker(e);
     scenery(e);
     engine::Object& vulture = e.createObject("Abutre");
     vulture.setPosition({-1.5f, 3.5f, 20});
@@ -134,8 +135,10 @@ void renderFrames(benchmark::State& state, void (*scenery)(engine::Engine&)) {
     label(list, fonts, "123.4 m");
     renderer.setGui(&list, &fonts);
 
+    // The walker goes along the line and the camera follows him, as in a run.
     float z = 0;
     for (auto _ : state) {
+        figure.setPosition({0, kLine, z});
         camera.setPosition({0, 4, z - 5.6f});
         z = z > 30 ? 0 : z + 0.05f;
         renderer.beginFrame();
@@ -160,7 +163,7 @@ void CrowdedFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(RunFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(CrowdedFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(RunFrame)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime();
+BENCHMARK(CrowdedFrame)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();
