@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "platform/core/log.h"
@@ -82,6 +83,14 @@ struct FontLibrary::Impl {
     std::unordered_map<std::uint64_t, GlyphRef> glyphs;
     std::unordered_map<std::uint64_t, float> advances;
     std::array<bool, static_cast<size_t>(Script::Count)> reported{};
+    // Fonts found missing, told once though both weights ask for them.
+    std::set<std::string> missing;
+
+    void reportMissing(const std::string& pattern) {
+        if (missing.insert(pattern).second) {
+            Log::error("font: '" + pattern + "' is not installed");
+        }
+    }
 
     ~Impl() {
         for (Face& f : faces) {
@@ -124,7 +133,7 @@ struct FontLibrary::Impl {
         FcPattern* match = FcFontMatch(config, wanted, &result);
         FcPatternDestroy(wanted);
         if (!match) {
-            Log::error("font: '" + pattern + "' is not installed");
+            reportMissing(pattern);
             return std::nullopt;
         }
         // fontconfig always offers some font; only the family asked for will do.
@@ -144,7 +153,7 @@ struct FontLibrary::Impl {
         const std::string path = hasFile ? reinterpret_cast<const char*>(file) : "";
         FcPatternDestroy(match);
         if (!sameFamily || path.empty()) {
-            Log::error("font: '" + pattern + "' is not installed");
+            reportMissing(pattern);
             return std::nullopt;
         }
         for (size_t i = 0; i < faces.size(); ++i) {
