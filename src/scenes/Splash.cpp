@@ -6,9 +6,14 @@
 #include "dev/ScreenshotHelper.h"
 #include "platform/core/engine.h"
 #include "platform/core/retained_ui.h"
+#include "platform/render/camera.h"
 #include "scenes/Cenas.h"
 
 void CenaSplash(engine::Engine& e) {
+    engine::Object& camera = e.createObject("Camera");
+    camera.setEulerAngles({-10, 0, 0});
+    camera.addComponent<engine::Camera>();
+
     engine::Object& fundo = e.createObject("Fundo");
     engine::CanvasGroup& ceu = fundo.addComponent<engine::CanvasGroup>();
     ceu.colour = {0.45f, 0.72f, 0.93f, 1};
