@@ -5,49 +5,19 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/desktop/desktop_backend.h"
 #include "platform/headless/script.h"
 #include "support/engine_test.h"
+#include "support/watchdog.h"
 
 using namespace engine;
 
 namespace {
-
-// Software GL has been seen to hang; a stuck case ends the process instead of the suite.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : thread_([this, limit] {
-              std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
-                  std::fprintf(stderr, "desktop window test: no progress in %lld s, stopping\n",
-                               static_cast<long long>(limit.count()));
-                  std::_Exit(124);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            const std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        done_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    std::thread thread_;
-};
 
 // The process keeps SDL's GL library (and so Mesa's driver) loaded to its end: the driver leaves
 // allocations behind when it is unloaded with the last window, and the leak checker could then
@@ -72,7 +42,7 @@ struct CountingRenderer : RenderSystem {
 
 // A base of its own, so the watchdog starts before the engine exists and ends after it is gone.
 struct Watched {
-    Watchdog watchdog{std::chrono::seconds(30)};
+    testing_support::Watchdog watchdog{std::chrono::seconds(30), "the desktop window test"};
 };
 
 class DesktopWindowTest : private Watched, public EngineTest {

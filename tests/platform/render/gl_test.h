@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "platform/core/object.h"
 #include "platform/render/camera.h"
@@ -20,35 +17,9 @@
 #include "platform/render/offscreen_context.h"
 #include "platform/render/renderer.h"
 #include "support/engine_test.h"
+#include "support/watchdog.h"
 
 namespace render_testing {
-
-// Ends the process with a message when a test runs longer than its limit.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : thread_([this, limit] {
-              std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
-                  std::fprintf(stderr, "watchdog: the GL test hung, giving up\n");
-                  std::_Exit(3);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        done_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    std::thread thread_;
-};
 
 inline float colourDistance(engine::Vector4 a, engine::Vector4 b) {
     return glm::length(engine::Vector3(a) - engine::Vector3(b));
@@ -62,7 +33,7 @@ protected:
     static constexpr int kWidth = 160;
     static constexpr int kHeight = 90;
 
-    render_testing::Watchdog watchdog{std::chrono::seconds(60)};
+    testing_support::Watchdog watchdog{std::chrono::seconds(60), "the GL test"};
     render_testing::OffscreenContext context{kWidth, kHeight};
     std::unique_ptr<engine::Renderer> renderer;
     engine::Object* camera = nullptr;
