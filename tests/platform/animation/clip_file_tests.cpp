@@ -6,6 +6,7 @@
 #include "platform/animation/clip_file.h"
 #include "platform/core/log.h"
 #include "support/engine_test.h"
+#include "support/vector_expect.h"
 
 using namespace engine;
 
@@ -13,11 +14,7 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-void expectNear(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, kEps);
-    EXPECT_NEAR(a.y, b.y, kEps);
-    EXPECT_NEAR(a.z, b.z, kEps);
-}
+using testing_support::expectNear;
 
 void expectSameRotation(Quaternion a, Quaternion b) {
     EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.0f, kEps);

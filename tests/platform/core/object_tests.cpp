@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
 #include "support/engine_test.h"
+#include "support/vector_expect.h"
 
 using namespace engine;
 
@@ -10,11 +11,7 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-void expectNear(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, kEps);
-    EXPECT_NEAR(a.y, b.y, kEps);
-    EXPECT_NEAR(a.z, b.z, kEps);
-}
+using testing_support::expectNear;
 
 class ObjectTest : public EngineTest {};
 
