@@ -9,8 +9,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kEps = 1e-4f;
-
 using testing_support::expectNear;
 
 class ObjectTest : public EngineTest {};
