@@ -12,51 +12,20 @@
 #include "screens/GUIRects.h"
 #include "screens/Utilidades.h"
 #include "support/engine_test.h"
+#include "support/style_catalogue.h"
 
 namespace screens_test {
 
 // Every style the screens draw with, and the skin's defaults.
 inline const std::vector<std::string_view>& Estilos() {
-    static const std::vector<std::string_view> estilos{"label",
-                                                       "box",
-                                                       "button",
-                                                       "slider",
-                                                       "slider_thumb",
-                                                       "texto32centro",
-                                                       "texto32centro_sombra",
-                                                       "texto32esquerda",
-                                                       "texto32esquerda_sombra",
-                                                       "texto32direita",
-                                                       "texto32direita_sombra",
-                                                       "texto40centro",
-                                                       "texto40centro_sombra",
-                                                       "texto40centroVermelho",
-                                                       "texto60centro",
-                                                       "texto60centro_sombra",
-                                                       "texto70centro",
-                                                       "texto70centro_sombra",
-                                                       "texto70centro_contorno",
-                                                       "texto100centro",
-                                                       "texto100centro_sombra",
-                                                       "texto100centro_contorno",
-                                                       "tela_preta",
-                                                       "icone_trofeu",
-                                                       "dedo_touch",
-                                                       "device",
-                                                       "logo",
-                                                       "bg_amarelo",
-                                                       "botao_pause",
-                                                       "botao_play",
-                                                       "botao_replay",
-                                                       "botao_home",
-                                                       "botao_audio_on",
-                                                       "botao_audio_off",
-                                                       "seta_esquerda",
-                                                       "icone_jogar",
-                                                       "icone_opcoes",
-                                                       "icone_placares_google",
-                                                       "icone_conquistas_google",
-                                                       "icone_twitter"};
+    static const std::vector<std::string_view> estilos = [] {
+        std::vector<std::string_view> todos{"label", "box", "button", "slider", "slider_thumb"};
+        todos.insert(todos.end(), testing_support::kTextStyles.begin(),
+                     testing_support::kTextStyles.end());
+        todos.insert(todos.end(), testing_support::kPictureStyles.begin(),
+                     testing_support::kPictureStyles.end());
+        return todos;
+    }();
     return estilos;
 }
 

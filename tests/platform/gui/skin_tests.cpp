@@ -6,6 +6,7 @@
 #include "platform/core/paths.h"
 #include "platform/gui/skin.h"
 #include "support/engine_test.h"
+#include "support/style_catalogue.h"
 
 using engine::Skin;
 
@@ -24,45 +25,18 @@ protected:
     }
 };
 
-const char* const kTextStyles[] = {
-    "texto32centro",          "texto32centro_sombra",    "texto32esquerda",
-    "texto32esquerda_sombra", "texto32direita",          "texto32direita_sombra",
-    "texto40centro",          "texto40centro_sombra",    "texto40centroVermelho",
-    "texto60centro",          "texto60centro_sombra",    "texto70centro",
-    "texto70centro_sombra",   "texto70centro_contorno",  "texto100centro",
-    "texto100centro_sombra",  "texto100centro_contorno",
-};
-
-const char* const kPictureStyles[] = {
-    "tela_preta",
-    "icone_trofeu",
-    "dedo_touch",
-    "device",
-    "logo",
-    "bg_amarelo",
-    "botao_pause",
-    "botao_play",
-    "botao_replay",
-    "botao_home",
-    "botao_audio_on",
-    "botao_audio_off",
-    "seta_esquerda",
-    "icone_jogar",
-    "icone_opcoes",
-    "icone_placares_google",
-    "icone_conquistas_google",
-    "icone_twitter",
-};
+using testing_support::kPictureStyles;
+using testing_support::kTextStyles;
 
 }  // namespace
 
 TEST_F(SkinTest, GameSkinLoadsCleanAndHasEveryStyle) {
     const Skin skin = Skin::load(engine::Paths::assets() / "gui/skin.txt");
     EXPECT_EQ(errors(), std::vector<std::string>{});
-    for (const char* name : kTextStyles) {
+    for (const std::string_view name : kTextStyles) {
         EXPECT_TRUE(skin.has(name)) << name;
     }
-    for (const char* name : kPictureStyles) {
+    for (const std::string_view name : kPictureStyles) {
         ASSERT_TRUE(skin.has(name)) << name;
         EXPECT_EQ(skin.style(name).picture, name);
     }
@@ -74,10 +48,10 @@ TEST_F(SkinTest, GameSkinLoadsCleanAndHasEveryStyle) {
 // The name of a text style says its size, alignment and layer; the data must agree.
 TEST_F(SkinTest, TextStylesMatchTheirNames) {
     const Skin skin = Skin::load(engine::Paths::assets() / "gui/skin.txt");
-    for (const std::string name : kTextStyles) {
+    for (const std::string_view name : kTextStyles) {
         SCOPED_TRACE(name);
         const engine::Style& s = skin.style(name);
-        EXPECT_FLOAT_EQ(s.fontSize, std::stof(name.substr(5)));
+        EXPECT_FLOAT_EQ(s.fontSize, std::stof(std::string(name.substr(5))));
         const auto alignment = name.find("esquerda") != std::string::npos ? engine::Alignment::Left
                                : name.find("direita") != std::string::npos
                                    ? engine::Alignment::Right
