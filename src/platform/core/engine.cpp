@@ -195,28 +195,20 @@ void Engine::runFrame(const FrameInput& input, double elapsed) {
 }
 
 void Engine::forEachReady(void (Component::*moment)()) {
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        Object& o = *objects_[i];
-        for (size_t j = 0; j < o.components_.size(); ++j) {
-            Component& c = *o.components_[j];
-            if (c.effective_ && c.started_) {
-                (c.*moment)();
-            }
+    forEachComponent([moment](Component& c) {
+        if (c.effective_ && c.started_) {
+            (c.*moment)();
         }
-    }
+    });
 }
 
 void Engine::runStarts() {
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        Object& o = *objects_[i];
-        for (size_t j = 0; j < o.components_.size(); ++j) {
-            Component& c = *o.components_[j];
-            if (c.effective_ && !c.started_) {
-                c.started_ = true;
-                c.onStart();
-            }
+    forEachComponent([](Component& c) {
+        if (c.effective_ && !c.started_) {
+            c.started_ = true;
+            c.onStart();
         }
-    }
+    });
 }
 
 void Engine::runPhysicsTicks() {
@@ -253,18 +245,14 @@ void Engine::runGuiPass(const InputEvent* event) {
     if (gui_) {
         gui_->beginPass(event);
     }
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        Object& o = *objects_[i];
-        for (size_t j = 0; j < o.components_.size(); ++j) {
-            Component& c = *o.components_[j];
-            if (c.effective_ && c.started_) {
-                if (gui_) {
-                    gui_->beginComponent();
-                }
-                c.onGui();
+    forEachComponent([this](Component& c) {
+        if (c.effective_ && c.started_) {
+            if (gui_) {
+                gui_->beginComponent();
             }
+            c.onGui();
         }
-    }
+    });
     if (gui_) {
         gui_->endPass();
     }
@@ -460,18 +448,11 @@ void Engine::loadPendingScene() {
 }
 
 void Engine::deliverAppPause(bool paused) {
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        Object& o = *objects_[i];
-        if (!o.activeInHierarchy()) {
-            continue;
+    forEachComponent([paused](Component& c) {
+        if (c.created_ && !c.isDestroyed() && c.object().activeInHierarchy()) {
+            c.onAppPause(paused);
         }
-        for (size_t j = 0; j < o.components_.size(); ++j) {
-            Component& c = *o.components_[j];
-            if (c.created_ && !c.isDestroyed()) {
-                c.onAppPause(paused);
-            }
-        }
-    }
+    });
 }
 
 }  // namespace engine

@@ -151,6 +151,17 @@ private:
     Engine* previous_ = nullptr;
 
     void loadPendingScene();
+    // Visits every component in scene order; objects and components added on the way are visited
+    // too, so the visit goes by index.
+    template <class F>
+    void forEachComponent(F&& visit) {
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            Object& o = *objects_[i];
+            for (size_t j = 0; j < o.components_.size(); ++j) {
+                visit(*o.components_[j]);
+            }
+        }
+    }
     void forEachReady(void (Component::*moment)());
     void runStarts();
     void runPhysicsTicks();
