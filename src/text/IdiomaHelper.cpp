@@ -1,5 +1,6 @@
 #include "text/IdiomaHelper.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -100,5 +101,11 @@ void IdiomaHelper::AlterarIdioma(const std::string& msg) {
 }
 
 void IdiomaHelper::onStart() {
-    AlterarIdioma(engine::Culture::systemLanguageEnglishName());
+    // The user's first language that the game speaks; none of them gives English.
+    const std::vector<std::string> preferidos = engine::Culture::preferredLanguages();
+    const auto falado = std::find_if(preferidos.begin(), preferidos.end(), [](const auto& nome) {
+        return std::any_of(kLinguagens.begin(), kLinguagens.end(),
+                           [&nome](const Linguagem& l) { return nome == l.nomeEmIngles; });
+    });
+    AlterarIdioma(falado != preferidos.end() ? *falado : preferidos.front());
 }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/PlayerInfo.h"
 #include "platform/core/log.h"
 #include "platform/services/culture.h"
 #include "support/engine_test.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -81,6 +83,40 @@ TEST_F(IdiomaHelperTest, DetectorReadsTheDeviceLanguageOnce) {
         ExpectIdioma(c.idioma);
         EXPECT_EQ(engine.find("IdiomaHelper"), nullptr) << "the detector removes itself";
         EXPECT_TRUE(PlayerInfo::GetInstance()->GetIdioma().empty()) << "and writes no record";
+    }
+}
+
+// The first of the user's languages that the game speaks wins.
+TEST_F(IdiomaHelperTest, DetectorTakesTheFirstSpokenLanguageOfTheEnvironment) {
+    struct Caso {
+        std::vector<std::pair<const char*, const char*>> ambiente;
+        Idiomas idioma;
+    };
+    const std::vector<Caso> casos = {
+        {{{"LANGUAGE", "fr"}}, Idiomas::fr},
+        {{{"LANGUAGE", "it:zh_CN:es"}, {"LANG", "de_DE.UTF-8"}}, Idiomas::es},
+        {{{"LANGUAGE", "it"}, {"LANG", "ru_RU.UTF-8"}}, Idiomas::ru},
+        {{{"LANGUAGE", "zh_TW"}, {"LANG", "ko_KR.UTF-8"}}, Idiomas::en},
+        {{{"LC_ALL", ""}, {"LANG", "de_DE.UTF-8"}}, Idiomas::de},
+        {{{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "pt_BR.UTF-8"}}, Idiomas::ja},
+        {{}, Idiomas::en},
+    };
+    for (const Caso& c : casos) {
+        ScopedEnvironment ambiente;
+        for (const char* nome : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            ambiente.unset(nome);
+        }
+        std::string descrito;
+        for (const auto& [nome, valor] : c.ambiente) {
+            ambiente.set(nome, valor);
+            descrito += std::string(nome) + "=" + valor + " ";
+        }
+        SCOPED_TRACE(descrito);
+        engine::Culture::setUserLocale("");
+        IdiomaHelper::SetIdioma(Idiomas::TOTAL);
+        IdiomaHelper::AtualizarIdioma();
+        frame();
+        ExpectIdioma(c.idioma);
     }
 }
 

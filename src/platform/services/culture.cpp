@@ -3,7 +3,6 @@
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
-#include <unicode/uloc.h>
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
 
@@ -28,8 +27,67 @@ bool isInvariant(const Locale& locale) {
            std::string_view(locale.getName()) == "en_US_POSIX";
 }
 
+// A POSIX locale name ("de_DE.UTF-8", "sr_RS@latin", "C") as ICU's locale; C and POSIX are
+// en_US_POSIX.
+Locale fromPosixName(std::string_view name) {
+    const std::string_view base = name.substr(0, name.find_first_of(".@"));
+    if (base.empty() || base == "C" || base == "POSIX") {
+        return Locale("en_US_POSIX");
+    }
+    return Locale::createCanonical(std::string(name).c_str());
+}
+
+// An environment variable that is set and not empty.
+std::optional<std::string_view> variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) {
+        return std::nullopt;
+    }
+    return std::string_view(value);
+}
+
+// The locale of one category: LC_ALL wins over the category's own variable, which wins over LANG.
+Locale categoryLocale(const char* category) {
+    for (const char* name : {"LC_ALL", category, "LANG"}) {
+        if (const auto value = variable(name)) {
+            return fromPosixName(*value);
+        }
+    }
+    return fromPosixName("C");
+}
+
+std::vector<Locale> languagesFromEnvironment() {
+    std::vector<Locale> languages;
+    if (const auto list = variable("LANGUAGE")) {
+        std::string_view rest = *list;
+        while (!rest.empty()) {
+            const size_t colon = rest.find(':');
+            if (const std::string_view entry = rest.substr(0, colon); !entry.empty()) {
+                languages.push_back(fromPosixName(entry));
+            }
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    languages.push_back(categoryLocale("LC_MESSAGES"));
+    return languages;
+}
+
+struct UserCulture {
+    std::vector<Locale> languages;
+    Locale numbers;
+};
+
+UserCulture fromEnvironment() {
+    return {languagesFromEnvironment(), categoryLocale("LC_NUMERIC")};
+}
+
+UserCulture& userCulture() {
+    static UserCulture culture = fromEnvironment();
+    return culture;
+}
+
 const Locale& userLocale() {
-    return Locale::getDefault();
+    return userCulture().numbers;
 }
 
 std::string utf8(const icu::UnicodeString& text) {
@@ -236,34 +294,27 @@ std::optional<int> Culture::parseInvariantInt(std::string_view text) {
     return value;
 }
 
-std::string Culture::systemLanguageEnglishName() {
-    const Locale& locale = userLocale();
-    if (std::string_view(locale.getLanguage()).empty()) {
-        return "English";
+std::vector<std::string> Culture::preferredLanguages() {
+    std::vector<std::string> names;
+    for (const Locale& locale : userCulture().languages) {
+        icu::UnicodeString name;
+        locale.getDisplayLanguage(Locale::getEnglish(), name);
+        names.push_back(utf8(name));
     }
-    icu::UnicodeString name;
-    locale.getDisplayLanguage(Locale::getEnglish(), name);
-    return utf8(name);
+    return names;
 }
 
-std::string Culture::userLocaleName() {
+std::string Culture::numbersLocaleName() {
     return userLocale().getName();
 }
 
 void Culture::setUserLocale(const std::string& id) {
-    UErrorCode status = U_ZERO_ERROR;
     if (id.empty()) {
-        uloc_setDefault(nullptr, &status);
-    } else {
-        // ICU takes "C" for a language code; the process locale of that name is en_US_POSIX.
-        const std::string base = id.substr(0, id.find_first_of(".@"));
-        const bool posix = base == "C" || base == "POSIX";
-        Locale::setDefault(posix ? Locale("en_US_POSIX") : Locale::createCanonical(id.c_str()),
-                           status);
+        userCulture() = fromEnvironment();
+        return;
     }
-    if (U_FAILURE(status)) {
-        logFailure("choosing the user's locale", status);
-    }
+    const Locale locale = fromPosixName(id);
+    userCulture() = {{locale}, locale};
 }
 
 std::string Culture::escapeUrlQuery(std::string_view text) {

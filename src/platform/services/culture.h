@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -28,14 +29,16 @@ public:
     // Accepts white space around and a leading sign. Nothing when the value does not fit.
     static std::optional<int> parseInvariantInt(std::string_view text);
 
-    // --- The user's culture
-    // English name of the user's language: "Portuguese" for pt_BR.UTF-8, "Chinese" for zh_CN,
-    // "English" for the C and POSIX locales.
-    static std::string systemLanguageEnglishName();
-    // ICU's id of the user's locale: "de_DE", or "en_US_POSIX" for C and POSIX.
-    static std::string userLocaleName();
-    // Chooses the user's culture by locale id ("de_DE", "pt_BR.UTF-8", "C"); an empty id goes
-    // back to the process locale (LC_ALL, LC_MESSAGES, LANG as ICU reads them). Tests use it.
+    // --- The user's culture, as the environment names it
+    // English names of the user's languages, most wanted first: each entry of GNU LANGUAGE (a
+    // colon-separated list), then the messages locale (LC_ALL, else LC_MESSAGES, else LANG; empty
+    // ones are unset, as POSIX has it). "Portuguese" for pt_BR.UTF-8, "English" for C and POSIX.
+    static std::vector<std::string> preferredLanguages();
+    // ICU's id of the locale of shown numbers (LC_ALL, else LC_NUMERIC, else LANG): "de_DE", or
+    // "en_US_POSIX" for C and POSIX.
+    static std::string numbersLocaleName();
+    // Chooses the user's culture, languages and numbers alike, by locale id ("de_DE",
+    // "pt_BR.UTF-8", "C"); an empty id goes back to what the environment names. Tests use it.
     static void setUserLocale(const std::string& id);
 
     // --- URLs

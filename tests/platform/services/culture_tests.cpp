@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/core/statics.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -168,16 +170,64 @@ TEST_F(CultureTest, SystemLanguageInEnglish) {
     };
     for (const Case& c : cases) {
         Culture::setUserLocale(c.locale);
-        EXPECT_EQ(Culture::systemLanguageEnglishName(), c.name) << c.locale;
+        EXPECT_EQ(Culture::preferredLanguages(), std::vector<std::string>{c.name}) << c.locale;
     }
 }
 
-TEST_F(CultureTest, ResetGoesBackToTheProcessLocale) {
-    const std::string process = Culture::userLocaleName();
+// The languages come from GNU LANGUAGE, then the messages locale; shown numbers from the numeric
+// locale. LC_ALL overrides each category, and an empty variable counts as unset.
+TEST_F(CultureTest, LanguagesAndNumbersFollowTheEnvironment) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        std::vector<std::string> languages;
+        const char* shown;  // 1234.56 as a shown number
+    };
+    const std::vector<Case> cases = {
+        {{}, {"English"}, "1,234.6"},
+        {{{"LANGUAGE", "fr"}}, {"French", "English"}, "1,234.6"},
+        {{{"LANGUAGE", "it:pt_BR"}, {"LANG", "de_DE.UTF-8"}},
+         {"Italian", "Portuguese", "German"},
+         "1.234,6"},
+        {{{"LANGUAGE", "::ru::"}}, {"Russian", "English"}, "1,234.6"},
+        {{{"LANGUAGE", ""}, {"LANG", "es_ES.UTF-8"}}, {"Spanish"}, "1.234,6"},
+        {{{"LC_ALL", ""}, {"LANG", "de_DE.UTF-8"}}, {"German"}, "1.234,6"},
+        {{{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "pt_BR.UTF-8"}}, {"Portuguese"}, "1.234,6"},
+        {{{"LC_ALL", "ru_RU.UTF-8"},
+          {"LC_MESSAGES", "fr_FR"},
+          {"LC_NUMERIC", "de_DE"},
+          {"LANG", "ja_JP"}},
+         {"Russian"},
+         "1\u00a0234,6"},
+        {{{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LC_NUMERIC", "de_DE.UTF-8"}, {"LANG", "en_US.UTF-8"}},
+         {"Japanese"},
+         "1.234,6"},
+        {{{"LC_NUMERIC", ""}, {"LANG", "fr_FR.UTF-8"}}, {"French"}, "1\u202f234,6"},
+        {{{"LANG", "C.UTF-8"}, {"LC_NUMERIC", "de_CH"}}, {"English"}, "1\u2019234.6"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment environment;
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANG"}) {
+            environment.unset(name);
+        }
+        std::string described;
+        for (const auto& [name, value] : c.environment) {
+            environment.set(name, value);
+            described += name + "=" + value + " ";
+        }
+        SCOPED_TRACE(described);
+        engine::Statics::resetAll();
+        EXPECT_EQ(Culture::preferredLanguages(), c.languages);
+        EXPECT_EQ(Culture::formatN1(1234.56f), c.shown);
+        EXPECT_EQ(Culture::formatInvariantN1(1234.56f), "1,234.6") << "stored numbers stay fixed";
+    }
+}
+
+TEST_F(CultureTest, ResetGoesBackToTheEnvironment) {
+    const std::string process = Culture::numbersLocaleName();
     Culture::setUserLocale("de_DE");
-    EXPECT_EQ(Culture::userLocaleName(), "de_DE");
+    EXPECT_EQ(Culture::numbersLocaleName(), "de_DE");
     engine::Statics::resetAll();
-    EXPECT_EQ(Culture::userLocaleName(), process);
+    EXPECT_EQ(Culture::numbersLocaleName(), process);
 }
 
 TEST_F(CultureTest, EscapesUrlQueryValues) {
