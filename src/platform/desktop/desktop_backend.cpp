@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/desktop/iio_accelerometer.h"
 #include "platform/desktop/input_mapper.h"
 
 namespace engine {
@@ -37,6 +39,8 @@ struct DesktopBackend::Devices {
     bool started = false;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     std::vector<SDL_Sensor*> sensors;
+    std::optional<IioAccelerometer> iio;
+    bool panelPortrait = false;
 
     Devices() {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
@@ -53,6 +57,48 @@ struct DesktopBackend::Devices {
                 sensors.push_back(sensor);
                 Log::info(std::string("desktop: accelerometer ") + SDL_SensorGetName(sensor));
             }
+        }
+        if (sensors.empty()) {
+            findIio();
+        }
+    }
+
+    void findIio() {
+        const auto sysfs = IioAccelerometer::sysfsRoot();
+        iio = IioAccelerometer::find(sysfs);
+        if (iio) {
+            panelPortrait = builtInPanelIsPortrait(sysfs);
+            Log::info("desktop: accelerometer " + iio->name() + " (industrial I/O)");
+        }
+    }
+
+    // Gravity's pull along the screen's axes, with the panel turned as SDL says the display is.
+    void readIio(int display) {
+        if (!iio) {
+            return;
+        }
+        const std::optional<Vector3> pull = iio->read(quarterTurns(display));
+        if (!pull) {
+            Log::error("desktop: the accelerometer " + iio->name() + " cannot be read any more");
+            iio.reset();
+        }
+        mapper.setIioReading(pull);
+    }
+
+    // Clockwise quarter turns of the panel from its natural orientation; SDL names the shape
+    // the display has now, so the panel's natural shape tells which turn that is.
+    int quarterTurns(int display) const {
+        switch (SDL_GetDisplayOrientation(display)) {
+            case SDL_ORIENTATION_LANDSCAPE:
+                return panelPortrait ? 1 : 0;
+            case SDL_ORIENTATION_PORTRAIT:
+                return panelPortrait ? 0 : 1;
+            case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+                return panelPortrait ? 3 : 2;
+            case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+                return panelPortrait ? 2 : 3;
+            default:
+                return 0;
         }
     }
 
@@ -198,6 +244,7 @@ double DesktopBackend::elapsedSinceLastFrame() {
 }
 
 FrameInput DesktopBackend::frameInput(double elapsed) {
+    devices_->readIio(window_->displayIndex());
     FrameInput live = devices_->mapper.frame(elapsed);
     bool toggleFullscreen = hasKey(live, Key::F11);
     if (inputSource_) {

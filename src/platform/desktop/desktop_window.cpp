@@ -123,6 +123,10 @@ int DesktopWindow::refreshRate() const {
     return mode.refresh_rate;
 }
 
+int DesktopWindow::displayIndex() const {
+    return SDL_GetWindowDisplayIndex(window_);
+}
+
 int DesktopWindow::glVersion() const {
     return epoxy_gl_version();
 }

@@ -47,6 +47,8 @@ public:
     bool vsync() const { return vsync_; }
     // The display's refresh rate in Hz, 0 when unknown.
     int refreshRate() const;
+    // The display the window is on (most of it).
+    int displayIndex() const;
     // The context's GL version times ten (33 for 3.3).
     int glVersion() const;
 

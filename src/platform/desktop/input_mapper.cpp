@@ -128,6 +128,15 @@ void InputMapper::handle(const SDL_Event& e) {
     }
 }
 
+void InputMapper::setIioReading(std::optional<Vector3> pull) {
+    constexpr int kIio = -1;
+    if (pull) {
+        accelerometer_ = Accelerometer{kIio, false, *pull};
+    } else if (accelerometer_ && !accelerometer_->pad && accelerometer_->source == kIio) {
+        accelerometer_.reset();
+    }
+}
+
 void InputMapper::handleWindow(const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:

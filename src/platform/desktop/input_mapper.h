@@ -38,6 +38,9 @@ public:
     void setSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
 
     void handle(const SDL_Event& event);
+    // An accelerometer that SDL does not know (the kernel's industrial-I/O files), already as
+    // gravity's pull in g along the screen's axes; nothing when it went away.
+    void setIioReading(std::optional<Vector3> pull);
 
     // The input of a frame that lasted `elapsed` seconds: the events handled since the previous
     // call, and the lasting state at its end.
@@ -52,7 +55,7 @@ private:
         float stick = 0;
     };
     struct Accelerometer {
-        int source = 0;  // the sensor's or the pad's instance id
+        int source = 0;  // the sensor's or the pad's instance id; -1 for the kernel's device
         bool pad = false;
         Vector3 reading{0, 0, 0};
     };
