@@ -51,14 +51,26 @@ void GameManager::onFrame() {
     ReciclarInimigo();
 }
 
+// One gust per frame would make the game depend on the frame rate: at 30 frames a second the
+// smoothing would span twice the time and each gust push twice as long. So the gusts keep a
+// clock of their own: a long frame takes several, a short one none, and a paused game none. A
+// step is taken up to a quarter early, so that a frame clock wavering about the step still takes
+// exactly one per frame.
 void GameManager::SoprarVento() {
-    const float dt = engine::Time::deltaTime();
+    tempoDoVento += engine::Time::deltaTime();
+    while (tempoDoVento >= 0.75f * kPassoDoVento) {
+        tempoDoVento -= kPassoDoVento;
+        Rajada();
+    }
+}
+
+void GameManager::Rajada() {
     if (forcaDoVento < maxForcaDoVento) {
-        forcaDoVento += 2 * dt;
+        forcaDoVento += 2 * kPassoDoVento;
     }
     const float rajada = engine::Random::range(-forcaDoVento, forcaDoVento);
-    const float v = SuavizarRajadaDeVento(rajada);
-    playerStatus->InfluenciarEquilibrio(v * dt, false);
+    rajadaAtual = SuavizarRajadaDeVento(rajada);
+    playerStatus->InfluenciarEquilibrio(rajadaAtual * kPassoDoVento, false);
 }
 
 float GameManager::SuavizarRajadaDeVento(float sample) {

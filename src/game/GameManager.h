@@ -40,6 +40,10 @@ public:
     engine::Ref<engine::Object> inimigoInstanciado;
 
     float forcaDoVento = 0;
+    // The smoothed gust last blown, for what shows and sounds the wind.
+    float rajadaAtual = 0;
+    // Game time not yet taken by the wind's clock.
+    float tempoDoVento = 0;
     bool fimDeJogo = false;
     int sizeFilter = 10;
     std::vector<float> filter;
@@ -62,6 +66,8 @@ public:
 
     // A batch of scenery keeps 4 objects ahead while the next batch picks up to 4 more.
     static constexpr int kMinObjetosDeCenario = 8;
+    // The wind's own clock: gusts come 60 times a second of game time at every frame rate.
+    static constexpr float kPassoDoVento = 1.0f / 60;
 
     void onCreate() override;
     void onEnable() override;
@@ -76,6 +82,7 @@ private:
 
     void ConstruirPools();
     void SoprarVento();
+    void Rajada();
     void ReciclarInimigo();
     engine::Vector3 PosicaoDoJogador() const;
 };

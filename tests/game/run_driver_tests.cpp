@@ -1,4 +1,8 @@
 // The run driver: wind, fades, track and scenery streaming, the vulture.
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "run_fixture.h"
@@ -72,7 +76,27 @@ TEST_F(RunDriverTest, WithoutACeilingTheWindNeverBlows) {
     EXPECT_FLOAT_EQ(status->equilibrio, 0);
 }
 
-TEST_F(RunDriverTest, WhilePausedGustsAreDrawnButNothingMoves) {
+// Each gust adds its step's share to the strength, so the strength counts the gusts.
+TEST(WindAtEveryFrameRate, GustsComeSixtyTimesASecondOfGameTimeWhateverTheFrames) {
+    struct Caso {
+        double dt;
+        int quadros;
+        int rajadas;
+    };
+    for (const Caso& c :
+         {Caso{1 / 60.0, 1, 1}, Caso{1 / 30.0, 1, 2}, Caso{1 / 3.0, 1, 20}, Caso{1 / 144.0, 1, 0},
+          Caso{1 / 144.0, 144, 60}, Caso{1 / 30.0, 30, 60}, Caso{1 / 60.0, 600, 600}}) {
+        SCOPED_TRACE(testing::Message() << c.quadros << " frames of " << c.dt << " s");
+        CenaDeCorrida corrida;
+        corrida.CriarJogador();
+        corrida.CriarGameManager();
+        corrida.Iniciar();
+        corrida.frames(c.quadros, c.dt);
+        EXPECT_NEAR(corrida.gm->forcaDoVento / (2 * GameManager::kPassoDoVento), c.rajadas, 0.01);
+    }
+}
+
+TEST_F(RunDriverTest, WhilePausedTheWindStandsStill) {
     Iniciar();
     runFor(5);
     const float forca = gm->forcaDoVento;
@@ -80,7 +104,7 @@ TEST_F(RunDriverTest, WhilePausedGustsAreDrawnButNothingMoves) {
     const int pos = gm->posFilter;
     engine.setTimeScale(0);
     frames(3);
-    EXPECT_EQ(gm->posFilter, (pos + 3) % 10);  // the window still takes a sample every frame
+    EXPECT_EQ(gm->posFilter, pos);
     EXPECT_FLOAT_EQ(gm->forcaDoVento, forca);
     EXPECT_FLOAT_EQ(status->equilibrio, equilibrio);
 }
@@ -95,6 +119,37 @@ TEST_F(RunDriverTest, TheBalanceDriftsUnderTheWindUntilHeFallsAndTheEndComesOnce
     EXPECT_TRUE(status->caiu);
     EXPECT_GT(maiorDesvio, 50);
     EXPECT_TRUE(gm->fimDeJogo);
+}
+
+// A walker who walks on and never leans against the wind, at a steady frame rate: where he
+// falls, over a set of seeds, as its quartiles.
+std::array<float, 3> QuedasDeQuemNuncaSeEquilibra(double fps) {
+    std::vector<float> quedas;
+    for (uint64_t semente = 1; semente <= 40; ++semente) {
+        CenaDeCorrida corrida;
+        corrida.CriarJogador();
+        corrida.CriarGameManager();
+        engine::Random::seed(semente);
+        corrida.Iniciar();
+        for (int i = 0; i < fps * 300 && !corrida.status->caiu; ++i) {
+            corrida.frame(CenaDeCorrida::Input(1), 1 / fps);
+        }
+        quedas.push_back(corrida.status->distanciaPercorrida);
+    }
+    std::sort(quedas.begin(), quedas.end());
+    return {quedas[10], quedas[20], quedas[30]};
+}
+
+// With a gust per frame the median fall lay at 48 m at 30 fps, 69 m at 60 and 80 m at 144.
+TEST(WindAtEveryFrameRate, ANeverBalancingWalkerFallsAsFarAtThirtySixtyAndAHundredFortyFourFps) {
+    const std::array<float, 3> a60 = QuedasDeQuemNuncaSeEquilibra(60);
+    for (const double fps : {30.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        const std::array<float, 3> quedas = QuedasDeQuemNuncaSeEquilibra(fps);
+        for (std::size_t q = 0; q < quedas.size(); ++q) {
+            EXPECT_NEAR(quedas[q], a60[q], 0.08f * a60[q]) << "quartile " << q + 1;
+        }
+    }
 }
 
 TEST_F(RunDriverTest, FadeOutClearsInASecondOnAFirstStart) {

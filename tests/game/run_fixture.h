@@ -12,8 +12,8 @@
 #include "player/PlayerStatus.h"
 #include "support/engine_test.h"
 
-class RunFixture : public EngineTest {
-protected:
+class CenaDeCorrida : public EngineHarness {
+public:
     engine::Object* jogador = nullptr;
     PlayerStatus* status = nullptr;
     PlayerController* controle = nullptr;
@@ -21,7 +21,7 @@ protected:
     engine::CanvasGroup* fade = nullptr;
     GameManager* gm = nullptr;
 
-    RunFixture() { engine.setPhysics(std::make_unique<engine::PhysicsWorld>()); }
+    CenaDeCorrida() { engine.setPhysics(std::make_unique<engine::PhysicsWorld>()); }
 
     // The character at the start of the line, his components disabled until "Inicializar".
     void CriarJogador(engine::Vector3 pos = {0, 3.33f, 0.177f}) {
@@ -87,3 +87,5 @@ protected:
         return in;
     }
 };
+
+class RunFixture : public ::testing::Test, public CenaDeCorrida {};

@@ -23,8 +23,10 @@ struct CleanProcess {
 
 }  // namespace testing_support
 
-class EngineTest : public ::testing::Test, private testing_support::CleanProcess {
-protected:
+// The clean process and its engine with the frame helpers. A test that plays several runs
+// makes one of these per run.
+class EngineHarness : private testing_support::CleanProcess {
+public:
     static constexpr double kFrame = 1.0 / 60.0;
 
     engine::Engine engine;
@@ -50,3 +52,5 @@ protected:
         return in;
     }
 };
+
+class EngineTest : public ::testing::Test, public EngineHarness {};
