@@ -209,6 +209,9 @@ std::vector<std::string_view> GUIRects::NomesDosRetangulos() {
     return nomes;
 }
 
+// The landscape classes keep the portrait classes' row of play (middle), leaderboard (left) and
+// achievements (right), but low on their own canvas: at the portrait rows' heights (702 and 729)
+// the buttons would fall off a 720- or 768-unit canvas.
 GUIRects720p::GUIRects720p()
     : GUIRects({"720p",
                 1280,
@@ -218,12 +221,12 @@ GUIRects720p::GUIRects720p()
                     {-110, -90, 1500, 900},  // peliculaPreta
                     {1162, 8, 101, 101},     // btVoltar
                     {431, 98, 419, 154},     // logo
-                    {308, 702, 154, 154},    // btJogar
+                    {563, 540, 154, 154},    // btJogar
                     {8, 8, 213, 69},         // btAvaliar
                     {535, 8, 213, 69},       // btMaisJogos
                     {1170, 609, 101, 101},   // btOpcoes
-                    {493, 729, 101, 101},    // btConquistas
-                    {173, 729, 101, 101},    // btPlacares
+                    {751, 567, 101, 101},    // btConquistas
+                    {428, 567, 101, 101},    // btPlacares
                     {0, 400, 1280, 60},      // lbConectando
                     {1162, 8, 101, 101},     // btPauseToggle
                     {376, 24, 530, 110},     // lbDistanciaHUD
@@ -250,12 +253,12 @@ GUIRectsIPadLandscape::GUIRectsIPadLandscape()
                     {-138, -116, 1300, 1000},  // peliculaPreta
                     {912, 8, 101, 101},        // btVoltar
                     {302, 98, 419, 154},       // logo
-                    {308, 702, 154, 154},      // btJogar
+                    {435, 588, 154, 154},      // btJogar
                     {8, 8, 213, 69},           // btAvaliar
                     {406, 8, 213, 69},         // btMaisJogos
                     {912, 652, 101, 101},      // btOpcoes
-                    {493, 729, 101, 101},      // btConquistas
-                    {173, 729, 101, 101},      // btPlacares
+                    {623, 615, 101, 101},      // btConquistas
+                    {300, 615, 101, 101},      // btPlacares
                     {0, 400, 1024, 60},        // lbConectando
                     {912, 8, 101, 101},        // btPauseToggle
                     {248, 24, 530, 110},       // lbDistanciaHUD

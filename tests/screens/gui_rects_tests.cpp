@@ -144,29 +144,37 @@ TEST_F(GUIRectsTest, AMinimizedWindowKeepsTheLayout) {
 TEST_F(GUIRectsTest, RectanglesFollowTheClass) {
     const struct {
         int largura, altura;
-        engine::Rect btJogar, btOpcoes, grTelaDePontos, grTelaOpcoes;
+        engine::Rect btJogar, btPlacares, btConquistas, btOpcoes, grTelaDePontos, grTelaOpcoes;
     } casos[] = {
         {1280,
          720,
-         {308, 702, 154, 154},
+         {563, 540, 154, 154},
+         {428, 567, 101, 101},
+         {751, 567, 101, 101},
          {1170, 609, 101, 101},
          {322, 60, 640, 476},
          {346, -10, 588, 950}},
         {1024,
          768,
-         {308, 702, 154, 154},
+         {435, 588, 154, 154},
+         {300, 615, 101, 101},
+         {623, 615, 101, 101},
          {912, 652, 101, 101},
          {194, 70, 640, 476},
          {218, 20, 588, 950}},
         {768,
          1024,
          {308, 702, 154, 154},
+         {173, 729, 101, 101},
+         {493, 729, 101, 101},
          {651, 914, 101, 101},
          {66, 242, 640, 476},
          {92, 100, 588, 950}},
         {800,
          1280,
          {324, 952, 154, 154},
+         {189, 979, 101, 101},
+         {509, 979, 101, 101},
          {667, 1164, 101, 101},
          {82, 370, 640, 476},
          {106, 200, 588, 950}},
@@ -176,6 +184,8 @@ TEST_F(GUIRectsTest, RectanglesFollowTheClass) {
         engine::Statics::resetAll();
         const GUIRects& layout = Layout(c.largura, c.altura);
         EXPECT_EQ(layout.btJogar, c.btJogar);
+        EXPECT_EQ(layout.btPlacares, c.btPlacares);
+        EXPECT_EQ(layout.btConquistas, c.btConquistas);
         EXPECT_EQ(layout.btOpcoes, c.btOpcoes);
         EXPECT_EQ(layout.grTelaDePontos, c.grTelaDePontos);
         EXPECT_EQ(layout.grTelaOpcoes, c.grTelaOpcoes);
@@ -191,9 +201,42 @@ TEST_F(GUIRectsTest, RectanglesFollowTheClass) {
     }
 }
 
+bool Sobrepoem(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// On every screen shape the menu's play row lies wholly on the canvas, clear of the logo and of
+// the other menu buttons: leaderboard left, play in the middle, achievements right, on one level.
+TEST_F(GUIRectsTest, MenuButtonRowIsOnTheCanvasInEveryClass) {
+    const struct {
+        int largura, altura;
+    } telas[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {768, 1024}, {800, 1280}};
+    for (const auto& tela : telas) {
+        SCOPED_TRACE(std::to_string(tela.largura) + "x" + std::to_string(tela.altura));
+        engine::Statics::resetAll();
+        const GUIRects& r = Layout(tela.largura, tela.altura);
+        const engine::Rect canvas{0, 0, r.GetWidthFixo(), r.GetHeightFixo()};
+        const engine::Rect linha[] = {r.btPlacares, r.btJogar, r.btConquistas};
+        for (const engine::Rect& botao : linha) {
+            EXPECT_GE(botao.x, canvas.x);
+            EXPECT_GE(botao.y, canvas.y);
+            EXPECT_LE(botao.x + botao.width, canvas.width);
+            EXPECT_LE(botao.y + botao.height, canvas.height);
+            for (const engine::Rect& outro : {r.logo, r.btAvaliar, r.btMaisJogos, r.btOpcoes}) {
+                EXPECT_FALSE(Sobrepoem(botao, outro));
+            }
+            EXPECT_NEAR(botao.y + botao.height / 2, r.btJogar.y + r.btJogar.height / 2, 1);
+        }
+        EXPECT_LE(r.btPlacares.x + r.btPlacares.width, r.btJogar.x);
+        EXPECT_LE(r.btJogar.x + r.btJogar.width, r.btConquistas.x);
+        EXPECT_NEAR(r.btJogar.x + r.btJogar.width / 2, canvas.width / 2, 1);
+    }
+}
+
 TEST_F(GUIRectsTest, NamedRectanglesIncludeElementsInsideScreenGroups) {
     Layout(1280, 720);
-    EXPECT_EQ(GUIRects::Retangulo("btJogar"), (engine::Rect{308, 702, 154, 154}));
+    EXPECT_EQ(GUIRects::Retangulo("btJogar"), (engine::Rect{563, 540, 154, 154}));
     EXPECT_EQ(GUIRects::Retangulo("btHomeTelaDePontos"),
               (engine::Rect{322 + 135, 60 + 375, 101, 101}));
     EXPECT_EQ(GUIRects::Retangulo("sliderAudioOpcoes"),
