@@ -29,7 +29,7 @@ constexpr std::array<Linguagem, kTotal> kLinguagens = {{
     {"fr", "Français", "French"},
     {"de", "Deutsch", "German"},
     {"ru", "Русский", "Russian"},
-    {"ja", "日本人", "Japanese"},
+    {"ja", "日本語", "Japanese"},
 }};
 
 bool Valido(Idiomas i) {

@@ -98,7 +98,7 @@ constexpr Bloco kFr = {
     "Audio",                             // Audio
     "Mode économique",                   // Modo_economico
     "Tutoriel",                          // Tutorial
-    "Détaché/Allumé",                    // Off_on
+    "Désactivé/Activé",                  // Off_on
     "Configurations",                    // Configuracoes
     "Langue",                            // Idioma
     "Nouveau",                           // Novo
@@ -148,7 +148,7 @@ constexpr Bloco kRu = {
     "Аудио",                                    // Audio
     "Экономичный способ",                       // Modo_economico
     "Учебник",                                  // Tutorial
-    "На / От",                                  // Off_on
+    "Выкл/Вкл",                                 // Off_on
     "Настройки",                                // Configuracoes
     "Язык",                                     // Idioma
     "Новое",                                    // Novo

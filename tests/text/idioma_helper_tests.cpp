@@ -171,7 +171,7 @@ TEST_F(IdiomaHelperTest, CodesAndNativeNames) {
         {Idiomas::en, "en", "English"}, {Idiomas::pt, "pt", "Português"},
         {Idiomas::es, "es", "Español"}, {Idiomas::fr, "fr", "Français"},
         {Idiomas::de, "de", "Deutsch"}, {Idiomas::ru, "ru", "Русский"},
-        {Idiomas::ja, "ja", "日本人"},  {Idiomas::TOTAL, "TOTAL", "English"},
+        {Idiomas::ja, "ja", "日本語"},  {Idiomas::TOTAL, "TOTAL", "English"},
     };
     for (const Caso& c : casos) {
         IdiomaHelper::SetIdioma(c.idioma);

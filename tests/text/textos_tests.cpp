@@ -69,7 +69,8 @@ TEST_F(TextosTest, TextsWithUnusualCharacters) {
          "\xE2\x86\x90 \xD0\xB8 \xE2\x86\x92,\n\xD1\x87\xD1\x82\xD0\xBE\xD0\xB1\xD1\x8B "
          "\xD1\x81\xD0\xB1\xD0\xB0\xD0\xBB\xD0\xB0\xD0\xBD\xD1\x81\xD0\xB8\xD1\x80\xD0\xBE"
          "\xD0\xB2\xD0\xB0\xD1\x82\xD1\x8C"},
-        {Idiomas::ru, TextosEnum::Off_on, "На / От"},
+        {Idiomas::ru, TextosEnum::Off_on, "Выкл/Вкл"},
+        {Idiomas::fr, TextosEnum::Off_on, "Désactivé/Activé"},
         {Idiomas::ja, TextosEnum::Mais_jogos, "More Games"},
         {Idiomas::ja, TextosEnum::Pressione_para_andar, "↑\nを押して進む"},
         {Idiomas::ja, TextosEnum::TUT_Equilibrar, "画面を傾けてバランスを取る"},
