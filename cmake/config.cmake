@@ -18,3 +18,4 @@ endforeach()
 
 set(ZEMBRA_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/config.h.in ${CMAKE_BINARY_DIR}/generated/zembra/config.h @ONLY)
+set(ZEMBRA_MAINTAINER "Varuto Games <games@varuto.example>" CACHE STRING "Maintainer of the Debian package")

@@ -11,6 +11,7 @@ packages=(
   libxml2-dev libicu-dev libsqlite3-dev
   fonts-dejavu-core fonts-ipafont-gothic
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 xvfb xauth xdg-utils
+  desktop-file-utils appstream man-db
 )
 
 missing=()

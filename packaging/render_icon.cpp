@@ -1,0 +1,37 @@
+// Build tool: renders an SVG file into a square PNG of the given size, for the icon theme's
+// fixed-size folders.
+//   render_icon IN.svg SIZE OUT.png
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: render_icon IN.svg SIZE OUT.png\n");
+        return 2;
+    }
+    const int size = std::atoi(argv[2]);
+    GError* error = nullptr;
+    RsvgHandle* svg = rsvg_handle_new_from_file(argv[1], &error);
+    if (!svg) {
+        std::fprintf(stderr, "render_icon: %s: %s\n", argv[1], error->message);
+        return 1;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, double(size), double(size)};
+    const bool drawn = rsvg_handle_render_document(svg, cr, &viewport, &error);
+    cairo_destroy(cr);
+    const bool written =
+        drawn && cairo_surface_write_to_png(surface, argv[3]) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    g_object_unref(svg);
+    if (!written) {
+        std::fprintf(stderr, "render_icon: cannot render %s into %s%s%s\n", argv[1], argv[3],
+                     error ? ": " : "", error ? error->message : "");
+        return 1;
+    }
+    return 0;
+}
