@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/settings.h"
 #include "platform/desktop/iio_accelerometer.h"
 #include "platform/desktop/input_mapper.h"
 
@@ -157,7 +158,9 @@ DesktopBackend::DesktopBackend(Engine& engine) : engine_(engine) {}
 
 std::unique_ptr<DesktopBackend> DesktopBackend::open(Engine& engine, const WindowOptions& options) {
     std::unique_ptr<DesktopBackend> backend(new DesktopBackend(engine));
-    backend->window_ = DesktopWindow::open(options);
+    WindowOptions chosen = options;
+    chosen.fullscreen = options.fullscreen || settings().getInt(kFullscreenSetting) != 0;
+    backend->window_ = DesktopWindow::open(chosen);
     if (!backend->window_) {
         return nullptr;
     }
@@ -254,7 +257,9 @@ FrameInput DesktopBackend::frameInput(double elapsed) {
         live = std::move(scripted);
     }
     if (toggleFullscreen) {
-        window_->setFullscreen(!window_->fullscreen());
+        const bool on = !window_->fullscreen();
+        window_->setFullscreen(on);
+        settings().setInt(kFullscreenSetting, on ? 1 : 0);
     }
     return live;
 }

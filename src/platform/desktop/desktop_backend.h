@@ -3,8 +3,8 @@
 // to the frame's input, times the frame with SDL's performance counter, runs the engine frame,
 // swaps, and sleeps to the engine's target frame rate. Around that it follows the window's
 // size (into the engine's screen size, with a callback so the app can lay out anew), toggles
-// fullscreen on F11, lets the screen sleep or not as the engine asks, and opens gamepads and
-// accelerometers as they come.
+// fullscreen on F11 or Alt+Enter, lets the screen sleep or not as the engine asks, and opens
+// gamepads and accelerometers as they come.
 //
 // Lifetimes: the backend lives inside the engine's lifetime. The GL context is current once
 // open() returns, so that is when to construct a renderer; hand it over with setRenderer() and
@@ -27,7 +27,10 @@ public:
 
     // Opens the window and the input devices and sizes the engine's screen to the drawable;
     // null, with the reason in the log, when no window can be had.
+    // The window starts fullscreen when the options say so or when it was left fullscreen: each
+    // switch is kept in the stored settings under kFullscreenSetting.
     static std::unique_ptr<DesktopBackend> open(Engine& engine, const WindowOptions& options);
+    static constexpr const char* kFullscreenSetting = "window.fullscreen";
     ~DesktopBackend();
     DesktopBackend(const DesktopBackend&) = delete;
     DesktopBackend& operator=(const DesktopBackend&) = delete;

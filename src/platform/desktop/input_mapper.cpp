@@ -171,7 +171,9 @@ void InputMapper::handleKey(const SDL_KeyboardEvent& e) {
         return;
     }
     keysHeld_.insert(e.keysym.sym);
-    const Key key = keyFor(e.keysym.sym);
+    // Alt+Enter switches fullscreen as F11 does, as desktop games have it; it presses nothing.
+    const bool enter = e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER;
+    const Key key = enter && (e.keysym.mod & KMOD_ALT) ? Key::F11 : keyFor(e.keysym.sym);
     if (key != Key::Unknown) {
         events_.push_back({InputEvent::Type::KeyDown, {0, 0}, key});
     }

@@ -7,7 +7,7 @@
 //   pointer       the first finger or the primary mouse button, whichever went down first;
 //                 PointerDown / PointerDrag / PointerUp in drawable pixels
 //   keys          KeyDown for every engine key (no auto-repeat); the gamepad's back button and
-//                 the phone's back key are Escape
+//                 the phone's back key are Escape; Alt+Enter is F11
 //   acceleration  an accelerometer (device or gamepad) when one reports, in g with gravity's
 //                 pull as the platform's convention; otherwise, and whenever the player steers by
 //                 hand, a sideways tilt from Left/Right (or a pad's d-pad) that eases to

@@ -59,10 +59,11 @@ protected:
         e.window.windowID = backend->window().id();
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
-    void pushKey(SDL_Keycode key) {
+    void pushKey(SDL_Keycode key, Uint16 modifiers = 0) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = key;
+        e.key.keysym.mod = modifiers;
         e.key.windowID = backend->window().id();
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
@@ -121,19 +122,33 @@ TEST_F(DesktopWindowTest, RunsFramesOnACoreContextFollowsResizeAndCloses) {
     EXPECT_EQ(renderer.ended, 5) << "a closed backend leaves no renderer behind";
 }
 
-TEST_F(DesktopWindowTest, F11TogglesDesktopFullscreenAndTheScreenFollows) {
-    pushKey(SDLK_F11);
-    backend->runFrame();
-    EXPECT_TRUE(backend->window().fullscreen());
-    backend->runFrame();
-    const PixelSize full = backend->window().drawableSize();
-    EXPECT_NE(full, (PixelSize{640, 360}));
-    EXPECT_EQ(engine.screenWidth(), full.width);
-    EXPECT_EQ(engine.screenHeight(), full.height);
+// F11 and Alt+Enter switch; the window opens the next time the way it was left.
+TEST_F(DesktopWindowTest, FullscreenKeysToggleAndTheChoiceIsKeptForTheNextStart) {
+    for (const Uint16 modifiers : {Uint16(0), Uint16(KMOD_LALT)}) {
+        const SDL_Keycode key = modifiers ? SDLK_RETURN : SDLK_F11;
+        SCOPED_TRACE(modifiers ? "Alt+Enter" : "F11");
+        pushKey(key, modifiers);
+        backend->runFrame();
+        EXPECT_TRUE(backend->window().fullscreen());
+        backend->runFrame();
+        const PixelSize full = backend->window().drawableSize();
+        EXPECT_NE(full, (PixelSize{640, 360}));
+        EXPECT_EQ(engine.screenWidth(), full.width);
+        EXPECT_EQ(engine.screenHeight(), full.height);
 
-    pushKey(SDLK_F11);
-    backend->runFrame();
-    EXPECT_FALSE(backend->window().fullscreen());
+        backend.reset();
+        backend = DesktopBackend::open(engine, {"desktop test", 640, 360, false});
+        ASSERT_TRUE(backend);
+        EXPECT_TRUE(backend->window().fullscreen()) << "left fullscreen, opens fullscreen";
+
+        pushKey(key, modifiers);
+        backend->runFrame();
+        EXPECT_FALSE(backend->window().fullscreen());
+        backend.reset();
+        backend = DesktopBackend::open(engine, {"desktop test", 640, 360, false});
+        ASSERT_TRUE(backend);
+        EXPECT_FALSE(backend->window().fullscreen()) << "left in a window, opens in a window";
+    }
 }
 
 TEST_F(DesktopWindowTest, WindowOpenedAtAnotherSizeIsReportedOnTheFirstFrame) {

@@ -10,12 +10,13 @@ namespace {
 
 using Type = InputEvent::Type;
 
-SDL_Event keyEvent(SDL_Keycode key, bool down, bool repeat = false) {
+SDL_Event keyEvent(SDL_Keycode key, bool down, bool repeat = false, Uint16 modifiers = 0) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.type = e.type;
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = modifiers;
     return e;
 }
 
@@ -208,6 +209,9 @@ TEST_F(InputMapperTest, KeysGoDownOnceAndBackButtonsAreEscape) {
         {"keypad Enter", keyEvent(SDLK_KP_ENTER, true), Key::Return},
         {"P", keyEvent(SDLK_p, true), Key::P},
         {"F11", keyEvent(SDLK_F11, true), Key::F11},
+        {"Alt+Enter", keyEvent(SDLK_RETURN, true, false, KMOD_LALT), Key::F11},
+        {"right Alt+keypad Enter", keyEvent(SDLK_KP_ENTER, true, false, KMOD_RALT), Key::F11},
+        {"Ctrl+Enter", keyEvent(SDLK_RETURN, true, false, KMOD_LCTRL), Key::Return},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
