@@ -130,6 +130,13 @@ int GameApp::RunHeadless(const engine::Script& script) {
 
 #ifdef ZEMBRA_DESKTOP
 int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
+    if (const auto missing = engine::DesktopWindow::missingDisplay()) {
+        std::fprintf(stderr,
+                     "zembra: no display to show the game on (%s); run it under xvfb-run -a "
+                     "zembra, or without a window: zembra --headless --script FILE\n",
+                     missing->c_str());
+        return 1;
+    }
     OpenSavedData();
     engine::AudioDevice::open();
     engine::UrlOpener::setRecordOnly(false);

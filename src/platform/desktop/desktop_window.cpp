@@ -31,7 +31,26 @@ bool askForVsync() {
     return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
 }
 
+bool isSet(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+}
+
 }  // namespace
+
+std::optional<std::string> DesktopWindow::missingDisplay() {
+    if (isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) {
+        return std::nullopt;
+    }
+    // A console's KMS/DRM display is a real one; only SDL's last resorts would draw where nobody
+    // sees. Probing that driver alone keeps the others' complaints about their absent servers
+    // off the terminal.
+    if (SDL_VideoInit("KMSDRM") == 0) {
+        SDL_VideoQuit();
+        return std::nullopt;
+    }
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options) {
     if (!startVideo()) {

@@ -4,6 +4,7 @@
 // some software renderers) leaves the pacing to the frame limiter.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -28,6 +29,11 @@ public:
     // Opens the window with a current GL context; null, with the reason in the log, when there
     // is no display or no GL 3.3 core.
     static std::unique_ptr<DesktopWindow> open(const WindowOptions& options);
+    // Why no window would be seen: the user asked for no video driver (SDL_VIDEODRIVER), neither
+    // DISPLAY nor WAYLAND_DISPLAY is set, and SDL finds no console display either, so it would
+    // draw off screen where nobody sees it. Nothing when a window can be shown, or when a driver
+    // was asked for (offscreen on purpose, say).
+    static std::optional<std::string> missingDisplay();
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
