@@ -16,6 +16,11 @@ foreach(key brass_medal bronze_medal silver_medal gold_medal platinum_medal
   set(ZEMBRA_ACHIEVEMENT_${KEY} "CgkI_${key}" CACHE STRING "achievement_${key}")
 endforeach()
 
-set(ZEMBRA_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
+# The assets install under DATADIR/zembra; the game looks for them beside its executable first,
+# then in this folder (a packager may move them).
+set(ZEMBRA_ASSETS_DIR "${CMAKE_INSTALL_FULL_DATADIR}/zembra" CACHE PATH
+    "Where the game looks for its assets when they are not beside its executable")
+file(RELATIVE_PATH ZEMBRA_ASSETS_BESIDE_EXECUTABLE ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/zembra)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/config.h.in ${CMAKE_BINARY_DIR}/generated/zembra/config.h @ONLY)
 set(ZEMBRA_MAINTAINER "Varuto Games <games@varuto.example>" CACHE STRING "Maintainer of the Debian package")

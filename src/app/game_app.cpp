@@ -70,8 +70,8 @@ void GameApp::OpenSavedData() {
     if (!options.dataDir.empty()) {
         engine::Paths::setDataDir(options.dataDir);
     }
+    engine::Log::setFile(engine::Paths::logDir() / "zembra.log");
     const auto dir = engine::Paths::dataDir();
-    engine::Log::setFile(dir / "zembra.log");
     if (!engine::settings().open(dir / "zembra.db")) {
         engine::Log::error("settings: playing without saved data; nothing will be kept");
     }

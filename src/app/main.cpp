@@ -7,6 +7,7 @@
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "platform/core/paths.h"
 #include "platform/headless/script.h"
 
 namespace {
@@ -40,6 +41,12 @@ int main(int argc, char** argv) {
         return *status;
     }
     const Options options = std::get<Options>(parsed);
+    // Without its assets the game would play without its skin: better not at all.
+    if (const auto assets = engine::Paths::findAssets();
+        const std::string* problem = std::get_if<std::string>(&assets)) {
+        std::fprintf(stderr, "zembra: %s\n", problem->c_str());
+        return 1;
+    }
 
     std::optional<engine::Script> script;
     if (!options.script.empty()) {

@@ -1,8 +1,16 @@
 #include "platform/core/paths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <vector>
+
+#include "platform/core/log.h"
 
 #include "zembra/config.h"
 
@@ -10,37 +18,127 @@ namespace engine {
 
 namespace {
 
-std::filesystem::path& dataDirOverride() {
-    static std::filesystem::path p;
+namespace fs = std::filesystem;
+
+fs::path& dataDirOverride() {
+    static fs::path p;
     return p;
+}
+
+// A variable of the XDG base-directory kind: set, and an absolute path (relative ones are to be
+// ignored).
+std::optional<fs::path> absoluteVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value || fs::path(value).is_relative()) {
+        return std::nullopt;
+    }
+    return fs::path(value);
+}
+
+// The account's home folder from the user database, for a process started without HOME.
+std::optional<fs::path> accountHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && *found->pw_dir) {
+        return fs::path(found->pw_dir);
+    }
+    return std::nullopt;
+}
+
+// $VARIABLE/zembra, else ~/FALLBACK/zembra. Without HOME nor the variable the folder is the
+// account's, else one in the temporary directory: either is told, once, so that nobody has to
+// wonder where `what` went.
+fs::path baseDirectory(const char* variable, const fs::path& fallback, const char* what) {
+    if (const auto base = absoluteVariable(variable)) {
+        return *base / "zembra";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return fs::path(home) / fallback / "zembra";
+    }
+    const auto account = accountHome();
+    const fs::path dir =
+        account ? *account / fallback / "zembra" : fs::temp_directory_path() / "zembra";
+    static std::set<fs::path> told;
+    if (told.insert(dir).second) {
+        Log::info(std::string("neither HOME nor ") + variable + " is set: " + what + " goes to " +
+                  dir.string());
+    }
+    return dir;
+}
+
+fs::path created(fs::path dir) {
+    std::error_code ignored;
+    fs::create_directories(dir, ignored);
+    return dir;
+}
+
+bool readableFolder(const fs::path& dir) {
+    std::error_code error;
+    fs::directory_iterator it(dir, error);
+    return !error;
+}
+
+bool inside(const fs::path& file, const fs::path& folder) {
+    std::error_code error;
+    const fs::path f = fs::weakly_canonical(file, error);
+    const fs::path d = fs::weakly_canonical(folder, error);
+    const auto [end, rest] = std::mismatch(d.begin(), d.end(), f.begin(), f.end());
+    return !d.empty() && end == d.end();
 }
 
 }  // namespace
 
-std::filesystem::path Paths::assets() {
+std::variant<fs::path, std::string> Paths::findAssets() {
     if (const char* env = std::getenv("ZEMBRA_ASSETS"); env && *env) {
-        return env;
-    }
-    return config::kAssetsDir;
-}
-
-std::filesystem::path Paths::dataDir() {
-    std::filesystem::path dir = dataDirOverride();
-    if (dir.empty()) {
-        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-            dir = std::filesystem::path(xdg) / "zembra";
-        } else if (const char* home = std::getenv("HOME"); home && *home) {
-            dir = std::filesystem::path(home) / ".local" / "share" / "zembra";
-        } else {
-            dir = std::filesystem::temp_directory_path() / "zembra";
+        if (readableFolder(env)) {
+            return fs::path(env);
         }
+        return std::string("the assets folder ZEMBRA_ASSETS names cannot be read: ") + env;
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
-    return dir;
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    std::vector<fs::path> places;
+    if (!error) {
+        places.push_back(
+            (executable.parent_path() / config::kAssetsBesideExecutable).lexically_normal());
+    }
+    places.push_back(config::kAssetsInstalled);
+    // The build tree plays from the sources' assets; an installed copy never does.
+    if (!error && inside(executable, config::kBuildDir)) {
+        places.push_back(config::kSourceAssets);
+    }
+    std::string looked;
+    for (const fs::path& place : places) {
+        if (readableFolder(place)) {
+            return place;
+        }
+        looked += (looked.empty() ? "" : ", ") + place.string();
+    }
+    return "no readable assets folder (looked in " + looked +
+           "); set ZEMBRA_ASSETS to the folder that holds them";
 }
 
-void Paths::setDataDir(std::filesystem::path dir) {
+fs::path Paths::assets() {
+    const auto assets = findAssets();
+    const fs::path* folder = std::get_if<fs::path>(&assets);
+    return folder ? *folder : fs::path();
+}
+
+fs::path Paths::dataDir() {
+    const fs::path& chosen = dataDirOverride();
+    return created(chosen.empty() ? baseDirectory("XDG_DATA_HOME", ".local/share", "saved data")
+                                  : chosen);
+}
+
+fs::path Paths::logDir() {
+    const fs::path& chosen = dataDirOverride();
+    return created(chosen.empty() ? baseDirectory("XDG_STATE_HOME", ".local/state", "the log")
+                                  : chosen);
+}
+
+void Paths::setDataDir(fs::path dir) {
     dataDirOverride() = std::move(dir);
 }
 

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Packs the build with cpack as a Debian package and checks what it holds and declares.
+#   debian_package.sh BUILD_DIR WORK_DIR APP_ID
+set -u
+build=$1
+work=$2
+id=$3
+rm -rf "$work"
+mkdir -p "$work"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/zembra_*.deb) || exit 1
+contents=$(dpkg-deb -c "$deb") || exit 1
+for file in ./usr/bin/zembra ./usr/share/zembra/gui/skin.txt ./usr/share/zembra/XML/conquistas.xml \
+    "./usr/share/applications/$id.desktop" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
+    "./usr/share/icons/hicolor/48x48/apps/$id.png" "./usr/share/metainfo/$id.metainfo.xml" \
+    ./usr/share/man/man6/zembra.6.gz; do
+    echo "$contents" | grep -q " $file\$" || { echo "the package lacks $file"; echo "$contents"; exit 1; }
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2 libopenal1 libbullet libfreetype6 libxml2 libicu libsqlite3 librsvg2 libgl1; do
+    echo "$depends" | grep -q "$library" || { echo "Depends lacks $library: $depends"; exit 1; }
+done
+test "$(dpkg-deb -f "$deb" Section)" = games || { echo "not in the games section"; exit 1; }
+rm -rf "$work"
