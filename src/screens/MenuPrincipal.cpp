@@ -82,8 +82,10 @@ void MenuPrincipal::onFrame() {
     }
 }
 
+// A replayed run starts straight away: the screen holds black, then clears onto the run, and the
+// menu never shows (it would stand over the black for half a second).
 void MenuPrincipal::onGui() {
-    if (FadeEmAndamento()) {
+    if (FadeEmAndamento() || GameManager::replay) {
         return;
     }
     engine::Gui::setSkin(guiSkin.get());

@@ -209,7 +209,12 @@ TEST_F(MenuPrincipalTest, ReplaySkipsTheWalkAndStartsTheRunAfterHalfASecond) {
     EXPECT_EQ(Jogador().position(), (engine::Vector3{0, 3.33f, 0.177f}));
     ASSERT_NE(Menu(), nullptr);
     EXPECT_TRUE(Menu()->iniciando);
-    runFor(0.45);
+    // The screen holds black before the fade: the menu must not show itself over it.
+    for (int i = 0; i < 27; ++i) {
+        frame();
+        EXPECT_FALSE(Desenhou("logo")) << "frame " << i;
+        EXPECT_FALSE(Desenhou("icone_jogar")) << "frame " << i;
+    }
     EXPECT_FALSE(Gm()->enabled());
     runFor(0.1);
     EXPECT_TRUE(Gm()->enabled());
