@@ -14,7 +14,7 @@ void DrawList::addQuad(Rect rect, Colour colour) {
 }
 
 void DrawList::addPicture(std::string_view name, Rect rect, Colour colour, Border source,
-                          Border border) {
+                          Border border, bool keepAspect) {
     textOpen_ = false;
     std::uint32_t index = 0;
     while (index < pictures_.size() && pictures_[index] != name) {
@@ -23,7 +23,7 @@ void DrawList::addPicture(std::string_view name, Rect rect, Colour colour, Borde
     if (index == pictures_.size()) {
         pictures_.emplace_back(name);
     }
-    commands_.emplace_back(PictureCommand{index, rect, colour, source, border});
+    commands_.emplace_back(PictureCommand{index, rect, colour, source, border, keepAspect});
 }
 
 void DrawList::beginText(const TextCommand& run) {

@@ -60,6 +60,7 @@ struct PictureCommand {
     Colour colour = kWhite;
     Border source;  // 9-slice edges in the SVG's own units
     Border border;  // the same edges on the screen, in pixels
+    bool keepAspect = false;
 };
 
 // Clip to rect (already intersected with the enclosing clip) until the matching pop.
@@ -77,7 +78,8 @@ public:
     void clear();
 
     void addQuad(Rect rect, Colour colour);
-    void addPicture(std::string_view name, Rect rect, Colour colour, Border source, Border border);
+    void addPicture(std::string_view name, Rect rect, Colour colour, Border source, Border border,
+                    bool keepAspect = false);
     // Starts a text run; the glyphs added next belong to it.
     void beginText(const TextCommand& run);
     void addGlyph(PlacedGlyph glyph);

@@ -306,7 +306,7 @@ void Gui::draw(const Style& style, Rect local, std::string_view text, ControlSta
         const Vector2 scale = scaleOf(s_matrix);
         const Border border{style.border.left * scale.x, style.border.top * scale.y,
                             style.border.right * scale.x, style.border.bottom * scale.y};
-        drawList_.addPicture(style.picture, screen, tint, style.border, border);
+        drawList_.addPicture(style.picture, screen, tint, style.border, border, style.keepAspect);
     }
     if (!text.empty()) {
         drawText(style, screen, text);

@@ -138,6 +138,14 @@ bool readPicture(Style& s, std::string_view v) {
     return true;
 }
 
+bool readFit(Style& s, std::string_view v) {
+    if (v != "keep" && v != "fill") {
+        return false;
+    }
+    s.keepAspect = v == "keep";
+    return true;
+}
+
 bool readBorder(Style& s, std::string_view v) {
     const auto b = parseFloats<4>(v);
     if (!b || std::any_of(b->begin(), b->end(), [](float f) { return f < 0; })) {
@@ -163,6 +171,7 @@ constexpr Setting kSettings[] = {
     {"fill", readColour<&Style::fill>},
     {"picture", readPicture},
     {"border", readBorder},
+    {"fit", readFit},
     {"normal", readColour<&Style::normal>},
     {"hover", readColour<&Style::hover>},
     {"active", readColour<&Style::active>},

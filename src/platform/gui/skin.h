@@ -7,8 +7,8 @@
 //
 // one style a line. like=OTHER starts from a style defined above. Keys: size, font
 // (regular|bold), align (left|centre|right), wrap (yes|no), text, shadow=DX,DY, outline,
-// fill, picture, border=L,T,R,B, normal, hover, active, width, height. Colours are #rrggbb or
-// #rrggbbaa; sizes are virtual units.
+// fill, picture, border=L,T,R,B, fit (fill|keep), normal, hover, active, width, height. Colours are
+// #rrggbb or #rrggbbaa; sizes are virtual units.
 #include <filesystem>
 #include <functional>
 #include <map>

@@ -29,6 +29,9 @@ struct Style {
     Colour fill{0, 0, 0, 0};
     std::string picture;
     Border border;
+    // A plain picture fills its rectangle; with keepAspect it keeps its own shape, as large as
+    // fits and centred.
+    bool keepAspect = false;
     Colour normal = kWhite;  // picture tint at rest,
     Colour hover = kWhite;   // under the pointer,
     Colour active = kWhite;  // and while pressed

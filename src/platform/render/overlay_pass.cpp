@@ -184,14 +184,19 @@ void OverlayPass::drawText(const DrawList& list, const TextCommand& run, FontLib
 }
 
 void OverlayPass::drawPicture(const DrawList& list, const PictureCommand& command) {
-    const Rect& r = command.rect;
+    Rect r = command.rect;
     if (command.colour.a <= 0 || r.width <= 0 || r.height <= 0) {
         return;
     }
     const std::string& name = list.pictureName(command.picture);
     const std::optional<Vector2> size = pictures_.size(name);
-    if (!size) {
+    if (!size || size->x <= 0 || size->y <= 0) {
         return;
+    }
+    if (command.keepAspect) {
+        const float scale = std::min(r.width / size->x, r.height / size->y);
+        const Vector2 fitted = *size * scale;
+        r = {r.x + (r.width - fitted.x) / 2, r.y + (r.height - fitted.y) / 2, fitted.x, fitted.y};
     }
     // A plain picture is rasterized at the size it covers; a 9-slice one at the scale that
     // makes its edges as wide as asked, so the edges stay crisp and only the middle stretches.

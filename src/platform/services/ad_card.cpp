@@ -38,7 +38,7 @@ void AdCard::onGui() {
     const float width = std::min(canvas.x - 60, 760.0f);
     const float left = (canvas.x - width) / 2;
     const float middle = canvas.y / 2;
-    Gui::label({left + width / 2 - 110, middle - 300, 220, 220}, "", "ad_logo");
+    Gui::label({left + width / 2 - 210, middle - 300, 420, 220}, "", "ad_logo");
     const Rect title{left, middle - 70, width, 80};
     Gui::label(title, config::kPublisher, "ad_title_shadow");
     Gui::label(title, config::kPublisher, "ad_title");

@@ -29,7 +29,7 @@ empty          size=30 font=regular align=centre text=#ffffffb8
 hint           size=22 font=regular align=centre text=#ffffffa0
 ad_backdrop    fill=#1d7fd0 normal=#ffffff hover=#ffffff active=#f0f0f0
 ad_badge       fill=#ffcc33 size=22 align=centre text=#3a2200
-ad_logo        picture=logo
+ad_logo        picture=logo fit=keep
 ad_title       size=64 align=centre text=#ffffff
 ad_title_shadow like=ad_title text=#00000070 shadow=3,4
 ad_text        size=32 font=regular align=centre text=#ffffff

@@ -32,6 +32,7 @@ constexpr const char* kSkin =
     "contorno like=texto outline=3 text=#202020\n"
     "pequeno size=12 text=#202020\n"
     "quadro picture=quadro\n"
+    "quadro_inteiro picture=quadro fit=keep\n"
     "sumido picture=nao_existe\n"
     "caixa fill=#2040c0\n";
 
@@ -128,14 +129,19 @@ TEST_F(GuiDrawingTest, AnOutlineLayerCoversMoreThanThePlainText) {
     EXPECT_GT(outlined, plain * 1.3) << plain << " plain pixels";
 }
 
-TEST_F(GuiDrawingTest, APictureIsRasterizedFromItsSvgOverItsRectangle) {
+// A square picture in a wide rectangle: stretched over it, or kept square in its middle.
+TEST_F(GuiDrawingTest, APictureIsRasterizedFromItsSvgOverItsRectangleOrKeepsItsShape) {
     const engine::Image empty = frameWith([] {});
     const Rect rect{30, 20, 60, 40};
-    const engine::Image image = frameWith([&] { engine::Gui::label(rect, "", "quadro"); });
-    const auto [inside, outside] = changed(image, empty, rect);
-    EXPECT_EQ(inside, 60 * 40);
-    EXPECT_EQ(outside, 0);
-    EXPECT_LT(colourDistance(image.pixel(60, 40), {1, 0, 0, 1}), 0.02f);
+    for (const auto& [estilo, coberto] :
+         {std::pair{"quadro", rect}, std::pair{"quadro_inteiro", Rect{40, 20, 40, 40}}}) {
+        SCOPED_TRACE(estilo);
+        const engine::Image image = frameWith([&] { engine::Gui::label(rect, "", estilo); });
+        const auto [inside, outside] = changed(image, empty, coberto);
+        EXPECT_EQ(inside, coberto.width * coberto.height);
+        EXPECT_EQ(outside, 0);
+        EXPECT_LT(colourDistance(image.pixel(60, 40), {1, 0, 0, 1}), 0.02f);
+    }
 }
 
 TEST_F(GuiDrawingTest, AMissingPictureDrawsNothingAndIsReportedOnce) {
