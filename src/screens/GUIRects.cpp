@@ -236,10 +236,10 @@ GUIRects720p::GUIRects720p()
                     {532, 200, 216, 50},     // recordeMenuPausa
                     {0, 350, 1280, 80},      // lbJogoEmPausa
                     {1162, 368, 101, 101},   // btAudioToggle
-                    {812, 212, 300, 126},    // lbTutAndar
-                    {848, 348, 246, 246},    // lbTutAndarImg
-                    {812, 212, 300, 126},    // lbTutGirar
-                    {910, 360, 101, 179},    // lbTutGirarImg
+                    {900, 212, 300, 126},    // lbTutAndar
+                    {927, 348, 246, 246},    // lbTutAndarImg
+                    {900, 212, 300, 126},    // lbTutGirar
+                    {1000, 360, 101, 179},   // lbTutGirarImg
                     {322, 60, 640, 476},     // grTelaDePontos
                     {346, -10, 588, 950},    // grTelaOpcoes
                 }}}) {}
@@ -268,10 +268,10 @@ GUIRectsIPadLandscape::GUIRectsIPadLandscape()
                     {404, 200, 216, 50},       // recordeMenuPausa
                     {0, 370, 1024, 80},        // lbJogoEmPausa
                     {912, 368, 101, 101},      // btAudioToggle
-                    {632, 212, 300, 126},      // lbTutAndar
-                    {668, 348, 246, 246},      // lbTutAndarImg
-                    {632, 212, 300, 126},      // lbTutGirar
-                    {730, 360, 101, 179},      // lbTutGirarImg
+                    {50, 570, 300, 126},       // lbTutAndar
+                    {640, 515, 246, 246},      // lbTutAndarImg
+                    {50, 570, 300, 126},       // lbTutGirar
+                    {712, 548, 101, 179},      // lbTutGirarImg
                     {194, 70, 640, 476},       // grTelaDePontos
                     {218, 20, 588, 950},       // grTelaOpcoes
                 }}}) {}
@@ -300,10 +300,10 @@ GUIRectsIPadPortrait::GUIRectsIPadPortrait()
                     {280, 200, 216, 50},       // recordeMenuPausa
                     {0, 500, 768, 80},         // lbJogoEmPausa
                     {656, 368, 101, 101},      // btAudioToggle
-                    {240, 300, 300, 126},      // lbTutAndar
-                    {480, 500, 246, 246},      // lbTutAndarImg
-                    {240, 300, 300, 126},      // lbTutGirar
-                    {340, 410, 101, 179},      // lbTutGirarImg
+                    {40, 740, 300, 126},       // lbTutAndar
+                    {450, 700, 246, 246},      // lbTutAndarImg
+                    {40, 740, 300, 126},       // lbTutGirar
+                    {522, 715, 101, 179},      // lbTutGirarImg
                     {66, 242, 640, 476},       // grTelaDePontos
                     {92, 100, 588, 950},       // grTelaOpcoes
                 }}}) {}
@@ -332,10 +332,10 @@ GUIRectsWXGAPortrait::GUIRectsWXGAPortrait()
                     {292, 218, 216, 50},       // recordeMenuPausa
                     {0, 530, 800, 80},         // lbJogoEmPausa
                     {672, 386, 101, 101},      // btAudioToggle
-                    {250, 410, 300, 126},      // lbTutAndar
-                    {480, 500, 246, 246},      // lbTutAndarImg
-                    {250, 410, 300, 126},      // lbTutGirar
-                    {350, 490, 101, 179},      // lbTutGirarImg
+                    {40, 900, 300, 126},       // lbTutAndar
+                    {470, 860, 246, 246},      // lbTutAndarImg
+                    {40, 900, 300, 126},       // lbTutGirar
+                    {542, 875, 101, 179},      // lbTutGirarImg
                     {82, 370, 640, 476},       // grTelaDePontos
                     {106, 200, 588, 950},      // grTelaOpcoes
                 }}}) {}
