@@ -24,3 +24,6 @@ file(RELATIVE_PATH ZEMBRA_ASSETS_BESIDE_EXECUTABLE ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/zembra)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/config.h.in ${CMAKE_BINARY_DIR}/generated/zembra/config.h @ONLY)
 set(ZEMBRA_MAINTAINER "Varuto Games <games@varuto.example>" CACHE STRING "Maintainer of the Debian package")
+# The game's code and tests that read these values link this; the engine does not.
+add_library(zembra_config INTERFACE)
+target_include_directories(zembra_config INTERFACE ${CMAKE_BINARY_DIR}/generated)

@@ -12,13 +12,11 @@
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
 #include "platform/core/settings.h"
+#include "platform/desktop/desktop_backend.h"
 #include "platform/gui/gui.h"
 #include "platform/headless/script_player.h"
-#ifdef ZEMBRA_DESKTOP
-#include "platform/desktop/desktop_backend.h"
-#include "platform/render/renderer.h"
-#endif
 #include "platform/physics/physics_world.h"
+#include "platform/render/renderer.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/social_service.h"
 #include "platform/services/url_opener.h"
@@ -43,13 +41,11 @@ std::optional<engine::Vector2> CentroDoRetangulo(const std::string& nome) {
     return r->center();
 }
 
-#ifdef ZEMBRA_DESKTOP
 engine::Vector2 ParaOCanvas(engine::Vector2 tela) {
     const engine::Vector4 p =
         glm::inverse(GUIRects::GetInstance().matrix) * engine::Vector4(tela, 0, 1);
     return {p.x, p.y};
 }
-#endif
 
 }  // namespace
 
@@ -128,7 +124,6 @@ int GameApp::RunHeadless(const engine::Script& script) {
     return 0;
 }
 
-#ifdef ZEMBRA_DESKTOP
 int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
     if (const auto missing = engine::DesktopWindow::missingDisplay()) {
         std::fprintf(stderr,
@@ -195,10 +190,3 @@ int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
     Finish();
     return 0;
 }
-#else
-int GameApp::RunDesktop(const std::optional<engine::Script>&) {
-    std::fprintf(stderr,
-                 "zembra: this build has no desktop backend; use --headless --script FILE\n");
-    return 2;
-}
-#endif

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/game_app.h"
+#include "app/identity.h"
 #include "app/options.h"
 #include "platform/core/paths.h"
 #include "platform/headless/script.h"
@@ -36,6 +37,7 @@ std::variant<engine::Script, int> loadScript(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::setAppIdentity(GameIdentity());
     auto parsed = parseOptions(argc, argv);
     if (const int* status = std::get_if<int>(&parsed)) {
         return *status;

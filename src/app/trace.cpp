@@ -1,15 +1,11 @@
 #include "app/trace.h"
 
+#include <array>
 #include <cstdio>
 
 #include "game/GameManager.h"
-#include "platform/services/ads_sdk.h"
-#include "platform/services/social_service.h"
 #include "player/PlayerStatus.h"
-#include "screens/HUD.h"
-#include "screens/MenuOpcoes.h"
-#include "screens/MenuPrincipal.h"
-#include "screens/TelaDePontos.h"
+#include "screens/TelaAtual.h"
 
 namespace {
 
@@ -25,35 +21,12 @@ T* Encontrar(const engine::Engine& e) {
 
 }  // namespace
 
-std::string ActiveScreen(const engine::Engine& e) {
-    if (engine::AdSdk::isShowing()) {
-        return "ad";
-    }
-    switch (engine::social().openView()) {
-        case engine::SocialView::Leaderboard:
-            return "leaderboard";
-        case engine::SocialView::Achievements:
-            return "achievements";
-        case engine::SocialView::None:
-            break;
-    }
-    if (e.sceneName() != "Jogo") {
-        return "splash";
-    }
-    if (Encontrar<TelaDePontos>(e)) {
-        return "score";
-    }
-    if (const HUD* hud = Encontrar<HUD>(e); hud && hud->isActiveAndEnabled()) {
-        return hud->pausado ? "paused" : "run";
-    }
-    if (const MenuOpcoes* opcoes = Encontrar<MenuOpcoes>(e); opcoes && opcoes->enabled()) {
-        return "options";
-    }
-    if (const MenuPrincipal* menu = Encontrar<MenuPrincipal>(e)) {
-        // A replay starts its run without the walk.
-        return menu->iniciando ? (GameManager::replay ? "run" : "intro") : "menu";
-    }
-    return "run";
+std::string ActiveScreen() {
+    // In the order of Tela.
+    static constexpr std::array<const char*, 10> kNomes{
+        "splash", "menu",  "options", "intro",       "run",
+        "paused", "score", "ad",      "leaderboard", "achievements"};
+    return kNomes[static_cast<size_t>(TelaAtual::Get())];
 }
 
 std::string TraceLine(const engine::Engine& e) {
@@ -62,7 +35,7 @@ std::string TraceLine(const engine::Engine& e) {
                           "{\"frame\":%ld,\"time\":%.6f,\"gameTime\":%.6f,\"timeScale\":%g,"
                           "\"scene\":\"%s\",\"screen\":\"%s\"",
                           e.frameCount(), e.unscaledTime(), e.gameTime(), e.timeScale(),
-                          e.sceneName().c_str(), ActiveScreen(e).c_str());
+                          e.sceneName().c_str(), ActiveScreen().c_str());
     std::string line(buffer, n);
     if (const PlayerStatus* status = Encontrar<PlayerStatus>(e)) {
         n = std::snprintf(buffer, sizeof buffer,

@@ -6,5 +6,5 @@
 
 // The active screen: splash, menu, options, intro, run, paused, score, ad, leaderboard or
 // achievements.
-std::string ActiveScreen(const engine::Engine& engine);
+std::string ActiveScreen();
 std::string TraceLine(const engine::Engine& engine);

@@ -1,18 +1,17 @@
 // The end of the run: music off, game-over sound, the best distance stored, and a second later
-// the score posted, the achievements checked and the score screen opened.
+// the score posted, the achievements checked and the score screen opened. The sounds and the
+// screen are the screen layer's, reached through what the scene wired up.
 #include "data/PlayerInfo.h"
 #include "game/GameManager.h"
-#include "platform/core/object.h"
 #include "platform/services/social_service.h"
-#include "screens/TelaDePontos.h"
-#include "screens/Utilidades.h"
 #include "social/ConquistasManager.h"
 #include "social/PlacaresManager.h"
 
 void GameManager::FimDeJogo() {
     fimDeJogo = true;
-    Utilidades::PararTrilhaSonora();
-    Utilidades::TocarSomGameOver();
+    if (aoFimDeJogo) {
+        aoFimDeJogo();
+    }
     startTask(CalcularPontos());
 }
 
@@ -39,6 +38,7 @@ engine::Task GameManager::CalcularPontos() {
                                                               tempoEquilibrando);
     }
 
-    TelaDePontos& tela = object().addComponent<TelaDePontos>();
-    tela.Montar(distancia, registro.GetDistancia(), novoRecorde);
+    if (aoMostrarPontos) {
+        aoMostrarPontos({distancia, registro.GetDistancia(), novoRecorde});
+    }
 }

@@ -2,6 +2,7 @@
 // The run driver: wind at the character's balance, the endless track and its scenery, the
 // vulture, the end of the run, and the full-screen fade that the screens use.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,13 @@
 #include "platform/core/ref.h"
 #include "platform/core/retained_ui.h"
 #include "player/PlayerStatus.h"
+
+// What a run ends with, for the score screen.
+struct ResultadoDaCorrida {
+    float distancia = 0;
+    float recorde = 0;
+    bool novoRecorde = false;
+};
 
 class GameManager : public engine::Component {
 public:
@@ -23,6 +31,10 @@ public:
     engine::Ref<PlayerStatus> playerStatus;
     float maxForcaDoVento = 100;
     std::string nomeDoNivel;
+    // The end of a run as the screen layer takes it, wired by the scene: at the fall (music off,
+    // game-over sound), and a second later with the result (the score screen opens).
+    std::function<void()> aoFimDeJogo;
+    std::function<void(const ResultadoDaCorrida&)> aoMostrarPontos;
 
     // Track and scenery streaming.
     engine::Template cenario;

@@ -30,6 +30,7 @@
 #include "screens/HUD.h"
 #include "screens/MenuOpcoes.h"
 #include "screens/MenuPrincipal.h"
+#include "screens/TelaDePontos.h"
 #include "screens/Utilidades.h"
 
 namespace {
@@ -201,6 +202,7 @@ GameManager& CriarGameManager(engine::Engine& e, engine::CanvasGroup& fade, Play
     gm.nRepeticaoObjetos = 2;
     gm.modeloInimigo = Abutre_();
     gm.intervaloEntreInimigos = 3;
+    TelaDePontos::LigarAoFimDaCorrida(gm);
     return gm;
 }
 

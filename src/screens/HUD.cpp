@@ -11,6 +11,7 @@
 #include "platform/core/time.h"
 #include "platform/gui/gui.h"
 #include "screens/GUIRects.h"
+#include "screens/TelaAtual.h"
 #include "screens/Utilidades.h"
 #include "text/Textos.h"
 
@@ -24,6 +25,10 @@ void HUD::onStart() {
         registro.SetTutorial(0);
         startTask(PiscarTutorial());
     }
+}
+
+void HUD::onEnable() {
+    TelaAtual::Definir(Tela::Jogo);
 }
 
 bool HUD::Caiu() const {
@@ -49,6 +54,7 @@ void HUD::PauseToggle() {
         return;
     }
     pausado = !pausado;
+    TelaAtual::Definir(pausado ? Tela::Pausa : Tela::Jogo);
     if (pausado) {
         Utilidades::PausarTrilhaSonora();
         Utilidades::SomDePausa();

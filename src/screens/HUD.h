@@ -31,6 +31,7 @@ public:
     void PauseToggle();
     void AudioToggle();
 
+    void onEnable() override;
     void onStart() override;
     void onFrame() override;
     void onGui() override;

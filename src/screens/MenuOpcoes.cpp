@@ -8,6 +8,7 @@
 #include "platform/core/input.h"
 #include "platform/gui/gui.h"
 #include "screens/GUIRects.h"
+#include "screens/TelaAtual.h"
 #include "screens/Utilidades.h"
 #include "text/IdiomaHelper.h"
 #include "text/Textos.h"
@@ -36,6 +37,7 @@ void MenuOpcoes::onCreate() {
 }
 
 void MenuOpcoes::onEnable() {
+    TelaAtual::Definir(Tela::Opcoes);
     audioSlider = static_cast<float>(playerInfo->GetAudio());
     tutorialSlider = static_cast<float>(playerInfo->GetTutorial());
     modoEconomicoSlider = static_cast<float>(playerInfo->GetModoEconomico());
@@ -124,6 +126,7 @@ void MenuOpcoes::onGui() {
 }
 
 void MenuOpcoes::onDisable() {
+    TelaAtual::Definir(Tela::Menu);
     PlayerInfo& registro = *playerInfo;
     const std::string codigo = IdiomaHelper::GetIdiomaString();
     if (codigo != registro.GetIdioma()) {

@@ -13,6 +13,7 @@
 #include "platform/services/social_service.h"
 #include "platform/services/url_opener.h"
 #include "screens/GUIRects.h"
+#include "screens/TelaAtual.h"
 #include "screens/Utilidades.h"
 #include "social/SocialHelper.h"
 #include "text/IdiomaHelper.h"
@@ -33,6 +34,7 @@ bool Conectando() {
 }  // namespace
 
 void MenuPrincipal::onCreate() {
+    TelaAtual::Definir(Tela::Menu);
     if (engine::settings().getInt("av", 0) == 1) {
         PlayerInfo::avaliouJogo = true;
     }
@@ -138,6 +140,8 @@ void MenuPrincipal::Botoes() {
 
 engine::Task MenuPrincipal::IniciarPartida() {
     iniciando = true;
+    // A replay starts its run without the walk.
+    TelaAtual::Definir(GameManager::replay ? Tela::Jogo : Tela::Intro);
     if (GameManager::replay) {
         co_await engine::seconds(0.5);
     }

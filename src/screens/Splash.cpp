@@ -7,8 +7,10 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
+#include "screens/TelaAtual.h"
 
 void Splash::onCreate() {
+    TelaAtual::Definir(Tela::Splash);
     const PlayerInfo& registro = *PlayerInfo::GetInstance();
     engine::Engine& motor = engine::Engine::current();
     const bool economico = registro.GetModoEconomico() == 1;

@@ -11,6 +11,7 @@
 #include "platform/services/social_service.h"
 #include "platform/services/url_opener.h"
 #include "screens/GUIRects.h"
+#include "screens/TelaAtual.h"
 #include "screens/Utilidades.h"
 #include "text/Textos.h"
 #include "zembra/config.h"
@@ -28,6 +29,20 @@ void RecarregarCena() {
 }
 
 }  // namespace
+
+void TelaDePontos::LigarAoFimDaCorrida(GameManager& gm) {
+    gm.aoFimDeJogo = [] {
+        Utilidades::PararTrilhaSonora();
+        Utilidades::TocarSomGameOver();
+    };
+    gm.aoMostrarPontos = [&gm](const ResultadoDaCorrida& r) {
+        gm.object().addComponent<TelaDePontos>().Montar(r.distancia, r.recorde, r.novoRecorde);
+    };
+}
+
+void TelaDePontos::onCreate() {
+    TelaAtual::Definir(Tela::Pontos);
+}
 
 void TelaDePontos::onStart() {
     guiSkin = Utilidades::GetGUISkin();

@@ -9,6 +9,7 @@
 #include "platform/gui/skin.h"
 
 class GUIRects;
+class GameManager;
 
 class TelaDePontos : public engine::Component {
 public:
@@ -21,12 +22,17 @@ public:
     GUIRects* guiRects = nullptr;
     float alfa = 0;
 
+    // Wires the end of the run driver's runs to the screen layer: the music stops and the
+    // game-over sound plays at the fall, and the score screen opens on the run driver's object
+    // with the result.
+    static void LigarAoFimDaCorrida(GameManager& gm);
     // Takes the result of the run and starts the fade-in.
     void Montar(float d, float dr, bool nRecorde);
     // Handler of the ad's close (and of its failure to open): reloads the scene.
     void RecarregarJogo();
     void Tweetar();
 
+    void onCreate() override;
     void onStart() override;
     void onFrame() override;
     void onGui() override;

@@ -81,6 +81,7 @@ protected:
         gm.playerStatus = &status;
         gm.nomeDoNivel = "Nuvem";
         gm.cenario = {"Cenario", {0, 0, 0}, engine::identityRotation(), nullptr};
+        TelaDePontos::LigarAoFimDaCorrida(gm);
 
         engine::Object& menu = e.createObject("Menu");
         auto& opcoes = menu.addComponent<MenuOpcoes>();

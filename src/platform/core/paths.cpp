@@ -10,9 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/app_identity.h"
 #include "platform/core/log.h"
-
-#include "zembra/config.h"
 
 namespace engine {
 
@@ -47,19 +46,19 @@ std::optional<fs::path> accountHome() {
     return std::nullopt;
 }
 
-// $VARIABLE/zembra, else ~/FALLBACK/zembra. Without HOME nor the variable the folder is the
-// account's, else one in the temporary directory: either is told, once, so that nobody has to
-// wonder where `what` went.
+// $VARIABLE/NAME, else ~/FALLBACK/NAME, NAME being the application's. Without HOME nor the variable
+// the folder is the account's, else one in the temporary directory: either is told, once, so that
+// nobody has to wonder where `what` went.
 fs::path baseDirectory(const char* variable, const fs::path& fallback, const char* what) {
+    const std::string& name = appIdentity().name;
     if (const auto base = absoluteVariable(variable)) {
-        return *base / "zembra";
+        return *base / name;
     }
     if (const char* home = std::getenv("HOME"); home && *home) {
-        return fs::path(home) / fallback / "zembra";
+        return fs::path(home) / fallback / name;
     }
     const auto account = accountHome();
-    const fs::path dir =
-        account ? *account / fallback / "zembra" : fs::temp_directory_path() / "zembra";
+    const fs::path dir = account ? *account / fallback / name : fs::temp_directory_path() / name;
     static std::set<fs::path> told;
     if (told.insert(dir).second) {
         Log::info(std::string("neither HOME nor ") + variable + " is set: " + what + " goes to " +
@@ -91,23 +90,26 @@ bool inside(const fs::path& file, const fs::path& folder) {
 }  // namespace
 
 std::variant<fs::path, std::string> Paths::findAssets() {
-    if (const char* env = std::getenv("ZEMBRA_ASSETS"); env && *env) {
+    const AppIdentity& app = appIdentity();
+    const char* env =
+        app.assetsVariable.empty() ? nullptr : std::getenv(app.assetsVariable.c_str());
+    if (env && *env) {
         if (readableFolder(env)) {
             return fs::path(env);
         }
-        return std::string("the assets folder ZEMBRA_ASSETS names cannot be read: ") + env;
+        return "the assets folder " + app.assetsVariable + " names cannot be read: " + env;
     }
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     std::vector<fs::path> places;
     if (!error) {
         places.push_back(
-            (executable.parent_path() / config::kAssetsBesideExecutable).lexically_normal());
+            (executable.parent_path() / app.assetsBesideExecutable).lexically_normal());
     }
-    places.push_back(config::kAssetsInstalled);
+    places.push_back(app.assetsInstalled);
     // The build tree plays from the sources' assets; an installed copy never does.
-    if (!error && inside(executable, config::kBuildDir)) {
-        places.push_back(config::kSourceAssets);
+    if (!error && inside(executable, app.buildDir)) {
+        places.push_back(app.sourceAssets);
     }
     std::string looked;
     for (const fs::path& place : places) {
@@ -116,8 +118,8 @@ std::variant<fs::path, std::string> Paths::findAssets() {
         }
         looked += (looked.empty() ? "" : ", ") + place.string();
     }
-    return "no readable assets folder (looked in " + looked +
-           "); set ZEMBRA_ASSETS to the folder that holds them";
+    return "no readable assets folder (looked in " + looked + "); set " + app.assetsVariable +
+           " to the folder that holds them";
 }
 
 fs::path Paths::assets() {

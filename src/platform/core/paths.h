@@ -9,8 +9,8 @@ namespace engine {
 
 class Paths {
 public:
-    // The assets folder: $ZEMBRA_ASSETS when set; else the installed assets beside the
-    // executable (../share/zembra from bin/), else the folder the build was configured to
+    // The assets folder, by the application's identity: its assets variable when set; else the
+    // installed assets beside the executable, else the folder the build was configured to
     // install them in; the source tree's only for an executable inside its build tree. The
     // folder, or a message that names the places looked in when none of them can be read.
     static std::variant<std::filesystem::path, std::string> findAssets();
@@ -18,10 +18,10 @@ public:
     static std::filesystem::path assets();
 
     // The data folder (the database, screenshots): set by the command line, else
-    // $XDG_DATA_HOME/zembra or ~/.local/share/zembra. Created on first use.
+    // $XDG_DATA_HOME/NAME or ~/.local/share/NAME, NAME the application's. Created on first use.
     static std::filesystem::path dataDir();
     // The log's folder: the command line's data folder when it set one, else
-    // $XDG_STATE_HOME/zembra or ~/.local/state/zembra. Created on first use.
+    // $XDG_STATE_HOME/NAME or ~/.local/state/NAME. Created on first use.
     static std::filesystem::path logDir();
     static void setDataDir(std::filesystem::path dir);
 };

@@ -2,7 +2,7 @@
 
 // The sky's colour in a direction, shared by the sky and the fog so far things fade exactly
 // into the sky behind them.
-#define ZEMBRA_SKY_FUNCTION                                                \
+#define SKY_FUNCTION                                                       \
     "uniform vec3 uZenith;\n"                                              \
     "uniform vec3 uHorizon;\n"                                             \
     "uniform vec3 uBelow;\n"                                               \
@@ -33,7 +33,7 @@ const char* const kMeshVertex =
     // x: how much light applies (0 unlit), y: highlight strength, z: highlight sharpness,
     // w: how far light wraps into the shadowed side
     "uniform vec4 uMaterial;\n"
-    "uniform vec4 uTint;\n" ZEMBRA_SKY_FUNCTION
+    "uniform vec4 uTint;\n" SKY_FUNCTION
     "out vec4 vColour;\n"
     "void main() {\n"
     "    vec4 world = uModel * vec4(aPosition, 1.0);\n"
@@ -65,7 +65,7 @@ const char* const kSkyVertex =
     "#version 330 core\n"
     "layout(location = 0) in vec2 aScreen;\n"
     "uniform mat4 uInverseViewProjection;\n"
-    "uniform vec3 uCameraPosition;\n" ZEMBRA_SKY_FUNCTION
+    "uniform vec3 uCameraPosition;\n" SKY_FUNCTION
     "out vec3 vColour;\n"
     "void main() {\n"
     "    vec4 far = uInverseViewProjection * vec4(aScreen, 1.0, 1.0);\n"
@@ -142,4 +142,4 @@ const char* const kOverlayFragment =
 
 }  // namespace engine::shaders
 
-#undef ZEMBRA_SKY_FUNCTION
+#undef SKY_FUNCTION

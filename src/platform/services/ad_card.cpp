@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/app_identity.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/gui/gui.h"
 #include "platform/services/overlay_look.h"
 #include "platform/services/url_opener.h"
-#include "zembra/config.h"
 
 namespace engine {
 
@@ -31,7 +31,7 @@ void AdCard::onGui() {
     const Vector2 canvas = OverlayLook::size();
     const float unit = OverlayLook::unit();
     if (Gui::button({0, 0, canvas.x, canvas.y}, "", "ad_backdrop")) {
-        UrlOpener::openUrl(config::kWebsite);
+        UrlOpener::openUrl(appIdentity().website);
         AdSdk::notifyClicked(ad_);
     }
     Gui::label({24, 24, 64, 34}, "Ad", "ad_badge");
@@ -39,10 +39,12 @@ void AdCard::onGui() {
     const float left = (canvas.x - width) / 2;
     const float middle = canvas.y / 2;
     Gui::label({left + width / 2 - 210, middle - 300, 420, 220}, "", "ad_logo");
+    const AppIdentity& app = appIdentity();
     const Rect title{left, middle - 70, width, 80};
-    Gui::label(title, config::kPublisher, "ad_title_shadow");
-    Gui::label(title, config::kPublisher, "ad_title");
-    Gui::label({left, middle + 20, width, 44}, "More games from the makers of zembra", "ad_text");
+    Gui::label(title, app.publisher, "ad_title_shadow");
+    Gui::label(title, app.publisher, "ad_title");
+    Gui::label({left, middle + 20, width, 44}, "More games from the makers of " + app.name,
+               "ad_text");
     Gui::label({left + width / 2 - 180, middle + 100, 360, 90}, "See the games", "ad_action");
 
     // Drawn last, so a press on it is the close control's and not the card's.

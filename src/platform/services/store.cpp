@@ -1,7 +1,7 @@
 #include "platform/services/store.h"
 
+#include "platform/core/app_identity.h"
 #include "platform/core/statics.h"
-#include "zembra/config.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ const StaticReset s_resetTarget([] { s_target.clear(); });
 }  // namespace
 
 std::string Store::target() {
-    return s_target.empty() ? std::string(config::kStore) : s_target;
+    return s_target.empty() ? appIdentity().store : s_target;
 }
 
 void Store::setTarget(std::string store) {

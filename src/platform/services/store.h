@@ -6,9 +6,9 @@ namespace engine {
 
 class Store {
 public:
-    // The build's store setting, as configured ("GOOGLE_PLAY", "AMAZON"), unless changed below.
+    // The application's store ("GOOGLE_PLAY", "AMAZON"), unless changed below.
     static std::string target();
-    // Answers with another store from now on; an empty text goes back to the build's setting.
+    // Answers with another store from now on; an empty text goes back to the application's.
     // Tests use it to see both kinds of build.
     static void setTarget(std::string store);
 };

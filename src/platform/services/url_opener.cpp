@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/app_identity.h"
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
 #include "platform/services/culture.h"
-#include "zembra/config.h"
 
 extern char** environ;
 
@@ -74,10 +74,10 @@ void reapFinishedChildren(OpenerState& s) {
 std::optional<std::string> UrlOpener::webLink(std::string_view url) {
     std::string link;
     if (url.substr(0, kMarketDetails.size()) == kMarketDetails) {
-        link = std::string("https://") + config::kStoreWebHost + "/store/apps/details?" +
+        link = std::string("https://") + appIdentity().storeWebHost + "/store/apps/details?" +
                std::string(url.substr(kMarketDetails.size()));
     } else if (url.substr(0, kMarketSearch.size()) == kMarketSearch) {
-        link = std::string("https://") + config::kStoreWebHost +
+        link = std::string("https://") + appIdentity().storeWebHost +
                "/store/search?q=" + Culture::escapeUrlQuery(url.substr(kMarketSearch.size()));
     } else {
         link = url;

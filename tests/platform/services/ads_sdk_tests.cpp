@@ -1,10 +1,10 @@
 #include <thread>
 
+#include "platform/core/app_identity.h"
 #include "platform/gui/gui.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/url_opener.h"
 #include "support/engine_test.h"
-#include "zembra/config.h"
 
 using namespace engine;
 
@@ -133,7 +133,7 @@ TEST_F(AdSdkTest, TheCloseControlClosesAndAClickOnTheCardOpensTheMakersGames) {
     frame(at({100, 400}, {InputEvent::Type::PointerDown, InputEvent::Type::PointerUp}));
     frame();
     EXPECT_EQ(notes.back(), "clicked");
-    EXPECT_EQ(UrlOpener::recorded(), std::vector<std::string>{config::kWebsite});
+    EXPECT_EQ(UrlOpener::recorded(), std::vector<std::string>{engine::appIdentity().website});
     EXPECT_TRUE(AdSdk::isShowing());
 
     // A press that began off the control does not close the card when released on it: it is

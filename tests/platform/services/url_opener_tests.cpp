@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/app_identity.h"
 #include "platform/services/url_opener.h"
 #include "support/engine_test.h"
-#include "zembra/config.h"
 
 using namespace engine;
 
@@ -17,7 +17,7 @@ namespace {
 class UrlOpenerTest : public ::testing::Test, private testing_support::CleanProcess {};
 
 TEST_F(UrlOpenerTest, StoreLinksOpenAsTheStoresWebPages) {
-    const std::string host = config::kStoreWebHost;
+    const std::string host = engine::appIdentity().storeWebHost;
     const struct {
         const char* url;
         std::string link;
@@ -54,7 +54,7 @@ TEST_F(UrlOpenerTest, AnythingButAWebLinkIsRefused) {
 TEST_F(UrlOpenerTest, RecordingLogsAndKeepsTheLinkWithoutStartingAnything) {
     EXPECT_TRUE(UrlOpener::openUrl("market://details?id=X"));
     const std::string link =
-        std::string("https://") + config::kStoreWebHost + "/store/apps/details?id=X";
+        std::string("https://") + engine::appIdentity().storeWebHost + "/store/apps/details?id=X";
     EXPECT_EQ(UrlOpener::recorded(), std::vector<std::string>{link});
     EXPECT_TRUE(Log::contains("open url: " + link));
 }

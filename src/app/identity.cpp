@@ -1,0 +1,16 @@
+#include "app/identity.h"
+
+#include "zembra/config.h"
+
+engine::AppIdentity GameIdentity() {
+    return {.name = "zembra",
+            .publisher = config::kPublisher,
+            .website = config::kWebsite,
+            .store = config::kStore,
+            .storeWebHost = config::kStoreWebHost,
+            .assetsVariable = "ZEMBRA_ASSETS",
+            .assetsBesideExecutable = config::kAssetsBesideExecutable,
+            .assetsInstalled = config::kAssetsInstalled,
+            .buildDir = config::kBuildDir,
+            .sourceAssets = config::kSourceAssets};
+}
