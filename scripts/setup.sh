@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev
   libfreetype-dev libfontconfig-dev librsvg2-dev libcairo2-dev libpng-dev
   libxml2-dev libicu-dev libsqlite3-dev
+  libharfbuzz-dev
   fonts-dejavu-core fonts-ipafont-gothic
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 xvfb xauth xdg-utils
   desktop-file-utils appstream man-db

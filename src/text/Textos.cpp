@@ -4,6 +4,7 @@
 
 #include "data/GameInfo.h"
 #include "platform/core/statics.h"
+#include "platform/gui/gui.h"
 #include "platform/services/culture.h"
 #include "text/IdiomaHelper.h"
 
@@ -241,6 +242,8 @@ void Textos::AtualizarTextos() {
         return;
     }
     std::copy(bloco->begin(), bloco->end(), textos.begin());
+    // The fonts that stand in for Japanese or Cyrillic characters are ranked for the language.
+    engine::Gui::setLanguage(IdiomaHelper::GetIdiomaString());
 }
 
 std::string Textos::GetTextoTwitter(float vlDistancia) const {

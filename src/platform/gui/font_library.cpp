@@ -7,6 +7,8 @@
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
 #include FT_STROKER_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <array>
@@ -69,17 +71,26 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 struct FontLibrary::Impl {
     struct Face {
         FT_Face face = nullptr;
+        hb_font_t* shaper = nullptr;
         std::string name;
         std::string path;
         int index = 0;
         bool embolden = false;  // a regular face standing in for bold
         int size = 0;           // pixel size currently set on the FT_Face
+        int shaperSize = 0;     // ... and on the shaper
     };
 
     FT_Library ft = nullptr;
     FT_Stroker stroker = nullptr;
+    FcConfig* config = nullptr;
+    hb_buffer_t* buffer = nullptr;
     std::vector<Face> faces;
-    std::array<std::vector<FontFace>, 2> chains;
+    std::array<FontFace, 2> preferred{-1, -1};
+    // fontconfig's ranking of every font for each weight and the current language, made when a
+    // character first needs a font other than the preferred one.
+    std::array<FcFontSet*, 2> sorted{};
+    std::string language;
+    hb_language_t shapingLanguage = HB_LANGUAGE_INVALID;
     std::unordered_map<std::uint64_t, GlyphRef> glyphs;
     std::unordered_map<std::uint64_t, float> advances;
     std::array<bool, static_cast<size_t>(Script::Count)> reported{};
@@ -92,9 +103,26 @@ struct FontLibrary::Impl {
         }
     }
 
+    void forgetSorted() {
+        for (FcFontSet*& set : sorted) {
+            if (set) {
+                FcFontSetDestroy(set);
+                set = nullptr;
+            }
+        }
+    }
+
     ~Impl() {
+        forgetSorted();
         for (Face& f : faces) {
+            hb_font_destroy(f.shaper);
             FT_Done_Face(f.face);
+        }
+        if (buffer) {
+            hb_buffer_destroy(buffer);
+        }
+        if (config) {
+            FcConfigDestroy(config);
         }
         if (stroker) {
             FT_Stroker_Done(stroker);
@@ -115,47 +143,8 @@ struct FontLibrary::Impl {
         return f.face;
     }
 
-    // Finds the pattern's font with fontconfig and opens it, reusing a face already open.
-    std::optional<FontFace> open(FcConfig* config, const std::string& pattern, bool bold) {
-        FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-        if (!wanted) {
-            Log::error("font: cannot understand the font name '" + pattern + "'");
-            return std::nullopt;
-        }
-        FcChar8* family = nullptr;
-        std::string wantedFamily;
-        if (FcPatternGetString(wanted, FC_FAMILY, 0, &family) == FcResultMatch) {
-            wantedFamily = reinterpret_cast<const char*>(family);
-        }
-        FcConfigSubstitute(config, wanted, FcMatchPattern);
-        FcDefaultSubstitute(wanted);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, wanted, &result);
-        FcPatternDestroy(wanted);
-        if (!match) {
-            reportMissing(pattern);
-            return std::nullopt;
-        }
-        // fontconfig always offers some font; only the family asked for will do.
-        bool sameFamily = wantedFamily.empty();
-        for (int i = 0;
-             !sameFamily && FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch;
-             ++i) {
-            sameFamily = equalsIgnoringCase(reinterpret_cast<const char*>(family), wantedFamily);
-        }
-        FcChar8* file = nullptr;
-        int index = 0;
-        int weight = FC_WEIGHT_REGULAR;
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        const bool embolden = bold && weight < FC_WEIGHT_DEMIBOLD;
-        const bool hasFile = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        const std::string path = hasFile ? reinterpret_cast<const char*>(file) : "";
-        FcPatternDestroy(match);
-        if (!sameFamily || path.empty()) {
-            reportMissing(pattern);
-            return std::nullopt;
-        }
+    // Opens a font file's face, reusing one already open.
+    std::optional<FontFace> openFile(const std::string& path, int index, bool embolden) {
         for (size_t i = 0; i < faces.size(); ++i) {
             if (faces[i].path == path && faces[i].index == index && faces[i].embolden == embolden) {
                 return static_cast<FontFace>(i);
@@ -173,13 +162,144 @@ struct FontLibrary::Impl {
         if (embolden) {
             name += " (emboldened)";
         }
-        faces.push_back({face, std::move(name), path, index, embolden, 0});
+        hb_face_t* shapingFace = hb_ft_face_create_referenced(face);
+        hb_font_t* shaper = hb_font_create(shapingFace);
+        hb_face_destroy(shapingFace);
+        faces.push_back({face, shaper, std::move(name), path, index, embolden, 0, 0});
         return static_cast<FontFace>(faces.size() - 1);
+    }
+
+    // The font a fontconfig pattern of the font set names, emboldened when bold is asked of a
+    // font lighter than that.
+    std::optional<FontFace> openMatch(FcPattern* match, bool bold) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        int weight = FC_WEIGHT_REGULAR;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
+            return std::nullopt;
+        }
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        return openFile(reinterpret_cast<const char*>(file), index,
+                        bold && weight < FC_WEIGHT_DEMIBOLD);
+    }
+
+    // Finds the pattern's font with fontconfig and opens it; only the family asked for will do,
+    // since fontconfig always offers some font.
+    std::optional<FontFace> open(const std::string& pattern, bool bold) {
+        FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+        if (!wanted) {
+            Log::error("font: cannot understand the font name '" + pattern + "'");
+            return std::nullopt;
+        }
+        FcChar8* family = nullptr;
+        std::string wantedFamily;
+        if (FcPatternGetString(wanted, FC_FAMILY, 0, &family) == FcResultMatch) {
+            wantedFamily = reinterpret_cast<const char*>(family);
+        }
+        FcConfigSubstitute(config, wanted, FcMatchPattern);
+        FcDefaultSubstitute(wanted);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, wanted, &result);
+        FcPatternDestroy(wanted);
+        bool sameFamily = wantedFamily.empty();
+        for (int i = 0; match && !sameFamily &&
+                        FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch;
+             ++i) {
+            sameFamily = equalsIgnoringCase(reinterpret_cast<const char*>(family), wantedFamily);
+        }
+        const std::optional<FontFace> face =
+            match && sameFamily ? openMatch(match, bold) : std::nullopt;
+        if (match) {
+            FcPatternDestroy(match);
+        }
+        if (!face) {
+            reportMissing(pattern);
+        }
+        return face;
+    }
+
+    const FcFontSet* sortedFor(FontWeight weight) {
+        FcFontSet*& set = sorted[static_cast<size_t>(weight)];
+        if (set || !config) {
+            return set;
+        }
+        FcPattern* wanted = FcPatternCreate();
+        FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        FcPatternAddInteger(wanted, FC_WEIGHT,
+                            weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        if (!language.empty()) {
+            FcLangSet* languages = FcLangSetCreate();
+            FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>(language.c_str()));
+            FcPatternAddLangSet(wanted, FC_LANG, languages);
+            FcLangSetDestroy(languages);
+        }
+        FcConfigSubstitute(config, wanted, FcMatchPattern);
+        FcDefaultSubstitute(wanted);
+        FcResult result = FcResultNoMatch;
+        set = FcFontSort(config, wanted, FcFalse, nullptr, &result);
+        FcPatternDestroy(wanted);
+        return set;
+    }
+
+    // The first font of the sorted match that has the character.
+    std::optional<GlyphRef> coveringFont(FontWeight weight, char32_t codepoint) {
+        const FcFontSet* set = sortedFor(weight);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcCharSet* characters = nullptr;
+            if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch ||
+                !FcCharSetHasChar(characters, codepoint)) {
+                continue;
+            }
+            if (const auto face = openMatch(set->fonts[i], weight == FontWeight::Bold)) {
+                const FT_UInt index = FT_Get_Char_Index(faces[*face].face, codepoint);
+                if (index != 0) {
+                    return GlyphRef{*face, index};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    void reportUncovered(char32_t codepoint) {
+        const Script script = scriptOf(codepoint);
+        bool& done = reported[static_cast<size_t>(script)];
+        if (!done) {
+            done = true;
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codepoint));
+            Log::error(std::string("font: no font covers ") + scriptName(script) + " (" + code +
+                       "); those texts show as boxes");
+        }
+    }
+
+    // The preferred face of a weight: the chain's first installed font, else the best
+    // sans-serif match.
+    void choosePreferred(const std::vector<std::string>& chain, FontWeight weight) {
+        const bool bold = weight == FontWeight::Bold;
+        FontFace& chosen = preferred[static_cast<size_t>(weight)];
+        for (const std::string& pattern : chain) {
+            if (const auto face = open(pattern, bold)) {
+                chosen = *face;
+                return;
+            }
+        }
+        const FcFontSet* set = sortedFor(weight);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            if (const auto face = openMatch(set->fonts[i], bold)) {
+                chosen = *face;
+                Log::error("font: " + faces[chosen].name + " stands in for the " +
+                           (bold ? "bold" : "regular") + " texts");
+                return;
+            }
+        }
+        Log::error(std::string("font: no ") + (bold ? "bold" : "regular") +
+                   " font found; those texts are not drawn");
     }
 };
 
 FontLibrary::Chain FontLibrary::defaultChain() {
-    return {{"DejaVu Sans:style=Book", "IPAGothic"}, {"DejaVu Sans:style=Bold", "IPAGothic"}};
+    return {{"DejaVu Sans:style=Book"}, {"DejaVu Sans:style=Bold"}};
 }
 
 FontLibrary::FontLibrary() : FontLibrary(defaultChain()) {}
@@ -191,32 +311,38 @@ FontLibrary::FontLibrary(const Chain& chain) : impl_(std::make_unique<Impl>()) {
         return;
     }
     FT_Stroker_New(impl_->ft, &impl_->stroker);
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) {
+    impl_->buffer = hb_buffer_create();
+    impl_->config = FcInitLoadConfigAndFonts();
+    if (!impl_->config) {
         Log::error("font: fontconfig has no configuration; texts are not drawn");
         return;
     }
-    const std::array<const std::vector<std::string>*, 2> patterns{&chain.regular, &chain.bold};
-    for (size_t w = 0; w < patterns.size(); ++w) {
-        for (const std::string& pattern : *patterns[w]) {
-            if (const auto face = impl_->open(config, pattern, w == 1)) {
-                impl_->chains[w].push_back(*face);
-            }
-        }
-    }
-    FcConfigDestroy(config);
-    for (size_t w = 0; w < impl_->chains.size(); ++w) {
-        if (impl_->chains[w].empty()) {
-            Log::error(std::string("font: no ") + (w == 0 ? "regular" : "bold") +
-                       " font found; those texts are not drawn");
-        }
-    }
+    impl_->choosePreferred(chain.regular, FontWeight::Regular);
+    impl_->choosePreferred(chain.bold, FontWeight::Bold);
 }
 
 FontLibrary::~FontLibrary() = default;
 
+void FontLibrary::setLanguage(std::string_view language) {
+    if (language == impl_->language) {
+        return;
+    }
+    impl_->language = language;
+    impl_->shapingLanguage =
+        language.empty()
+            ? HB_LANGUAGE_INVALID
+            : hb_language_from_string(language.data(), static_cast<int>(language.size()));
+    // The ranking of fonts depends on the language; the preferred faces do not.
+    impl_->forgetSorted();
+    impl_->glyphs.clear();
+}
+
+const std::string& FontLibrary::language() const {
+    return impl_->language;
+}
+
 bool FontLibrary::hasFaces(FontWeight weight) const {
-    return !impl_->chains[static_cast<size_t>(weight)].empty();
+    return impl_->preferred[static_cast<size_t>(weight)] >= 0;
 }
 
 int FontLibrary::faceCount() const {
@@ -236,28 +362,24 @@ GlyphRef FontLibrary::glyphFor(FontWeight weight, char32_t codepoint) {
     if (const auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) {
         return it->second;
     }
-    const std::vector<FontFace>& chain = impl_->chains[static_cast<size_t>(weight)];
-    GlyphRef found{chain.empty() ? -1 : chain.front(), 0};
-    for (const FontFace face : chain) {
-        const FT_UInt index = FT_Get_Char_Index(impl_->faces[face].face, codepoint);
-        if (index != 0) {
-            found = {face, index};
-            break;
-        }
-    }
-    if (found.index == 0 && !chain.empty()) {
-        const Script script = scriptOf(codepoint);
-        bool& reported = impl_->reported[static_cast<size_t>(script)];
-        if (!reported) {
-            reported = true;
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codepoint));
-            Log::error(std::string("font: no font covers ") + scriptName(script) + " (" + code +
-                       "); those texts show as boxes");
+    const FontFace first = impl_->preferred[static_cast<size_t>(weight)];
+    GlyphRef found{first, 0};
+    if (first >= 0) {
+        found.index = FT_Get_Char_Index(impl_->faces[first].face, codepoint);
+        if (found.index == 0) {
+            if (const auto covering = impl_->coveringFont(weight, codepoint)) {
+                found = *covering;
+            } else {
+                impl_->reportUncovered(codepoint);
+            }
         }
     }
     impl_->glyphs.emplace(key, found);
     return found;
+}
+
+FontFace FontLibrary::faceFor(FontWeight weight, char32_t codepoint) {
+    return glyphFor(weight, codepoint).face;
 }
 
 float FontLibrary::advance(GlyphRef glyph, int pixelSize) {
@@ -277,14 +399,44 @@ float FontLibrary::advance(GlyphRef glyph, int pixelSize) {
 }
 
 FontMetrics FontLibrary::metrics(FontWeight weight, int pixelSize) {
-    const std::vector<FontFace>& chain = impl_->chains[static_cast<size_t>(weight)];
-    if (chain.empty()) {
+    const FontFace first = impl_->preferred[static_cast<size_t>(weight)];
+    if (first < 0) {
         return {};
     }
     // Unrounded design metrics, so layout does not depend on hinting.
-    const FT_Face face = impl_->faces[chain.front()].face;
+    const FT_Face face = impl_->faces[first].face;
     const float scale = static_cast<float>(pixelSize) / static_cast<float>(face->units_per_EM);
     return {face->ascender * scale, face->descender * scale, face->height * scale};
+}
+
+void FontLibrary::shape(FontFace face, std::u32string_view text, int pixelSize,
+                        std::vector<ShapedGlyph>& out) {
+    if (!impl_->valid(face) || pixelSize <= 0 || text.empty()) {
+        return;
+    }
+    Impl::Face& f = impl_->faces[face];
+    if (f.shaperSize != pixelSize) {
+        // 26.6 fixed point, unhinted, as the advances.
+        hb_font_set_scale(f.shaper, pixelSize * 64, pixelSize * 64);
+        f.shaperSize = pixelSize;
+    }
+    hb_buffer_t* buffer = impl_->buffer;
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()),
+                        static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    if (impl_->shapingLanguage != HB_LANGUAGE_INVALID) {
+        hb_buffer_set_language(buffer, impl_->shapingLanguage);
+    }
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(f.shaper, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        out.push_back({info[i].codepoint, static_cast<float>(position[i].x_advance) / 64.0f,
+                       static_cast<float>(position[i].x_offset) / 64.0f,
+                       static_cast<float>(position[i].y_offset) / 64.0f, info[i].cluster});
+    }
 }
 
 GlyphBitmap FontLibrary::rasterize(FontFace face, std::uint32_t glyphIndex, int pixelSize,

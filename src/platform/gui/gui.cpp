@@ -14,7 +14,9 @@ Gui* s_current = nullptr;
 const Skin* s_skin = nullptr;
 Matrix4 s_matrix{1.0f};
 Colour s_colour = kWhite;
+std::string s_language;
 const StaticReset s_reset([] {
+    s_language.clear();
     s_skin = nullptr;
     s_matrix = Matrix4{1.0f};
     s_colour = kWhite;
@@ -62,6 +64,7 @@ Gui* Gui::inPass() {
 }
 
 void Gui::beginPass(const InputEvent* event) {
+    fonts_.setLanguage(s_language);
     passOpen_ = true;
     repaint_ = event == nullptr;
     event_.reset();
@@ -109,6 +112,10 @@ void Gui::endPass() {
         hot_.reset();
     }
     passOpen_ = false;
+}
+
+void Gui::setLanguage(std::string_view language) {
+    s_language = language;
 }
 
 void Gui::setSkin(const Skin* skin) {
@@ -330,15 +337,14 @@ void Gui::drawText(const Style& style, Rect screen, std::string_view text) {
     const int pixelSize =
         static_cast<int>(std::clamp(std::lround(style.fontSize * scale.y), 1L, 4096L));
     const float scaleX = scale.x / scale.y;
-    layout_.layout(fonts_, text,
-                   {screen, style.alignment, style.wordWrap, style.weight, pixelSize, scaleX});
+    const int fittedSize = layoutToFit(style, screen, text, pixelSize, scaleX);
     FontFace face = -1;
     for (const LaidGlyph& glyph : layout_.glyphs()) {
         if (glyph.glyph.face != face) {
             face = glyph.glyph.face;
             TextCommand run;
             run.face = face;
-            run.pixelSize = pixelSize;
+            run.pixelSize = fittedSize;
             run.scaleX = scaleX;
             run.style = style.layer;
             run.outline = style.outline * scale.y;
@@ -347,6 +353,32 @@ void Gui::drawText(const Style& style, Rect screen, std::string_view text) {
         }
         drawList_.addGlyph({glyph.glyph.index, glyph.position});
     }
+}
+
+// One rule for every label, button and language: a text wider than its rectangle is drawn at
+// the largest size at which its widest line fits, clear of half the rounded edges of the
+// control's picture.
+int Gui::layoutToFit(const Style& style, Rect screen, std::string_view text, int pixelSize,
+                     float scaleX) {
+    TextBlock block{screen, style.alignment, style.wordWrap, style.weight, pixelSize, scaleX};
+    layout_.layout(fonts_, text, block);
+    const float room =
+        style.picture.empty()
+            ? screen.width
+            : screen.width - (style.border.left + style.border.right) * 0.5f * scaleOf(s_matrix).x;
+    const float widest = layout_.widestLine();
+    if (widest > room && room > 0) {
+        // Advances grow almost in proportion to the size; hinting-free rounding may need a step
+        // or two more.
+        block.pixelSize = std::max(
+            1, static_cast<int>(std::floor(static_cast<float>(pixelSize) * room / widest)));
+        layout_.layout(fonts_, text, block);
+        while (block.pixelSize > 1 && layout_.widestLine() > room) {
+            --block.pixelSize;
+            layout_.layout(fonts_, text, block);
+        }
+    }
+    return block.pixelSize;
 }
 
 }  // namespace engine

@@ -48,6 +48,10 @@ public:
     const DrawList& drawList() const { return drawList_; }
     FontLibrary& fonts() { return fonts_; }
 
+    // The language of the texts drawn from now on ("ja"; "" none), which chooses the fonts that
+    // stand in for characters the preferred face lacks. Kept for the process.
+    static void setLanguage(std::string_view language);
+
     // --- The calls of a GUI pass. Outside a pass they draw nothing and report no input.
     // null: the built-in skin.
     static void setSkin(const Skin* skin);
@@ -97,6 +101,9 @@ private:
     ControlState stateOf(const ControlKey& key, bool over) const;
     void draw(const Style& style, Rect local, std::string_view text, ControlState state);
     void drawText(const Style& style, Rect screen, std::string_view text);
+    // Lays the text out at pixelSize or smaller; returns the size used.
+    int layoutToFit(const Style& style, Rect screen, std::string_view text, int pixelSize,
+                    float scaleX);
     void labelOrBox(Rect rect, std::string_view text, const Style& style);
     bool buttonImpl(Rect rect, std::string_view text, const Style& style);
     float sliderImpl(Rect rect, float value, float min, float max);

@@ -1,5 +1,6 @@
 #include "platform/gui/text_layout.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/gui/utf8.h"
@@ -39,6 +40,9 @@ bool mayNotBeginLine(char32_t c) {
 }  // namespace
 
 bool TextLayout::breakBefore(size_t i) const {
+    if (!items_[i].clusterStart) {
+        return false;
+    }
     const char32_t previous = items_[i - 1].character;
     const char32_t current = items_[i].character;
     if (isBreakingSpace(previous)) {
@@ -60,7 +64,47 @@ void TextLayout::finishLine(size_t begin, size_t end) {
     lines_.push_back({begin, end, width});
 }
 
+float TextLayout::widestLine() const {
+    float widest = 0;
+    for (const Line& line : lines_) {
+        widest = std::max(widest, line.width);
+    }
+    return widest;
+}
+
+// Consecutive characters of one face are shaped together; a line break ends a run.
+void TextLayout::shapeRuns(FontLibrary& fonts, const TextBlock& block) {
+    size_t begin = 0;
+    while (begin < characters_.size()) {
+        if (characters_[begin] == '\n') {
+            items_.push_back({{}, 0, {0, 0}, '\n', true});
+            ++begin;
+            continue;
+        }
+        const FontFace face = fonts.faceFor(block.weight, characters_[begin]);
+        size_t end = begin + 1;
+        while (end < characters_.size() && characters_[end] != '\n' &&
+               fonts.faceFor(block.weight, characters_[end]) == face) {
+            ++end;
+        }
+        shaped_.clear();
+        fonts.shape(face, std::u32string_view(characters_).substr(begin, end - begin),
+                    block.pixelSize, shaped_);
+        for (size_t g = 0; g < shaped_.size(); ++g) {
+            const ShapedGlyph& glyph = shaped_[g];
+            const bool clusterStart = g == 0 || glyph.cluster != shaped_[g - 1].cluster;
+            items_.push_back({{face, glyph.index},
+                              glyph.advance * block.scaleX,
+                              {glyph.xOffset * block.scaleX, -glyph.yOffset},
+                              characters_[begin + glyph.cluster],
+                              clusterStart});
+        }
+        begin = end;
+    }
+}
+
 void TextLayout::layout(FontLibrary& fonts, std::string_view text, const TextBlock& block) {
+    characters_.clear();
     items_.clear();
     lines_.clear();
     glyphs_.clear();
@@ -69,16 +113,11 @@ void TextLayout::layout(FontLibrary& fonts, std::string_view text, const TextBlo
     }
     for (size_t at = 0; at < text.size();) {
         const char32_t c = nextCodepoint(text, at);
-        if (isControl(c)) {
-            continue;
+        if (!isControl(c)) {
+            characters_.push_back(c);
         }
-        if (c == '\n') {
-            items_.push_back({{}, 0, c});
-            continue;
-        }
-        const GlyphRef glyph = fonts.glyphFor(block.weight, c);
-        items_.push_back({glyph, fonts.advance(glyph, block.pixelSize) * block.scaleX, c});
     }
+    shapeRuns(fonts, block);
 
     const float maxWidth = block.area.width + 0.01f;
     size_t lineBegin = 0;
@@ -96,7 +135,7 @@ void TextLayout::layout(FontLibrary& fonts, std::string_view text, const TextBlo
         if (i > lineBegin && breakBefore(i)) {
             cut = i;
         }
-        if (block.wordWrap && i > lineBegin && !isBlank(item.character) &&
+        if (block.wordWrap && i > lineBegin && item.clusterStart && !isBlank(item.character) &&
             width + item.advance > maxWidth) {
             // A word longer than the line breaks where it overflows.
             const size_t end = cut != kNone ? cut : i;
@@ -127,7 +166,7 @@ void TextLayout::layout(FontLibrary& fonts, std::string_view text, const TextBlo
         for (size_t i = line.begin; i < line.end; ++i) {
             const Item& item = items_[i];
             if (!isBlank(item.character) && item.character != '\n') {
-                glyphs_.push_back({item.glyph, {x, baseline}});
+                glyphs_.push_back({item.glyph, Vector2(x, baseline) + item.offset});
             }
             x += item.advance;
         }

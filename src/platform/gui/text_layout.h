@@ -1,7 +1,9 @@
 #pragma once
-// Places the characters of a text in a rectangle: explicit '\n' breaks, optional word wrap
-// (at spaces, and between Japanese characters), horizontal alignment, and the block of lines
-// centred vertically. Everything is in screen pixels.
+// Places a text in a rectangle: runs of characters that one face draws are shaped (kerning,
+// ligatures, marks), then explicit '\n' breaks, optional word wrap (at spaces, and between
+// Japanese characters), horizontal alignment, and the block of lines centred vertically.
+// Everything is in screen pixels.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,12 +38,16 @@ public:
     int lineCount() const { return static_cast<int>(lines_.size()); }
     // Width of a laid-out line, without its trailing blanks.
     float lineWidth(int line) const { return lines_[line].width; }
+    float widestLine() const;
 
 private:
+    // A shaped glyph, or a line break.
     struct Item {
         GlyphRef glyph;
         float advance = 0;
-        char32_t character = 0;
+        Vector2 offset{0, 0};      // from the pen, y downwards
+        char32_t character = 0;    // the first character of the glyph's cluster
+        bool clusterStart = true;  // a line may break before this glyph
     };
     struct Line {
         size_t begin = 0;
@@ -49,10 +55,13 @@ private:
         float width = 0;
     };
 
+    void shapeRuns(FontLibrary& fonts, const TextBlock& block);
     bool breakBefore(size_t i) const;
     void finishLine(size_t begin, size_t end);
 
     // Kept between calls so steady frames allocate nothing.
+    std::u32string characters_;
+    std::vector<ShapedGlyph> shaped_;
     std::vector<Item> items_;
     std::vector<Line> lines_;
     std::vector<LaidGlyph> glyphs_;

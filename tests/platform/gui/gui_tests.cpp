@@ -307,7 +307,7 @@ TEST_F(GuiTest, TextStackIsDrawnInOrderWithTheShadowOffset) {
         Gui::setMatrix(scaled(1.5f, 1.5f));
         for (const char* style :
              {"texto100centro_sombra", "texto100centro_contorno", "texto100centro"}) {
-            Gui::label(rect, "1,234.6 m", style);
+            Gui::label(rect, "234.6 m", style);
         }
     });
     const auto texts = commandsOf<engine::TextCommand>();
@@ -318,7 +318,7 @@ TEST_F(GuiTest, TextStackIsDrawnInOrderWithTheShadowOffset) {
     EXPECT_GT(texts[1].outline, 0);
     const engine::Style& shadow = skin.style("texto100centro_sombra");
     for (const auto& run : texts) {
-        EXPECT_EQ(run.glyphCount, 8u);  // "1,234.6m": the blank draws nothing
+        EXPECT_EQ(run.glyphCount, 6u);  // "234.6m": the blank draws nothing
         EXPECT_EQ(run.pixelSize, 150);
     }
     const auto shadowGlyphs = drawn().glyphs(texts[0]);
@@ -329,6 +329,73 @@ TEST_F(GuiTest, TextStackIsDrawnInOrderWithTheShadowOffset) {
                     shadow.shadowOffset.x * 1.5f, 1e-3);
         EXPECT_NEAR(shadowGlyphs[i].position.y - plainGlyphs[i].position.y,
                     shadow.shadowOffset.y * 1.5f, 1e-3);
+    }
+}
+
+// A text wider than its rectangle is drawn at the largest size at which it fits (clear of half
+// a button's rounded edges), in every layer of its stack alike; a text that fits keeps its size.
+TEST_F(GuiTest, TextThatWouldOverflowShrinksToFit) {
+    const engine::Skin skin = engine::Skin::load(engine::Paths::assets() / "gui/skin.txt");
+    struct Case {
+        const char* text;
+        Rect rect;
+        const char* style;  // and its _sombra companion; "" a button
+        engine::Vector2 scale;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"Configuraciones", {0, 20, 588, 120}, "texto70centro", {1, 1}, true},
+        {"Configuraciones", {0, 20, 588, 120}, "texto70centro", {1.6875f, 1.5f}, true},
+        {"Экономичный способ", {14, 18, 330, 38}, "texto32esquerda", {1, 1}, true},
+        {"Weitere Spiele", {535, 8, 213, 69}, "", {1, 1}, true},
+        {"Настройки", {0, 20, 588, 120}, "texto70centro", {1.35f, 1.35f}, false},
+        {"Audio", {14, 18, 330, 38}, "texto32esquerda", {1, 1}, false},
+        {"Rate", {8, 8, 213, 69}, "", {1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.scale.x));
+        const bool button = *c.style == '\0';
+        const engine::Style& style = button ? skin.button() : skin.style(c.style);
+        frame({}, [&] {
+            Gui::setSkin(&skin);
+            Gui::setMatrix(scaled(c.scale.x, c.scale.y));
+            if (button) {
+                Gui::button(c.rect, c.text);
+            } else {
+                Gui::label(c.rect, c.text, std::string(c.style) + "_sombra");
+                Gui::label(c.rect, c.text, c.style);
+            }
+        });
+        const auto runs = commandsOf<engine::TextCommand>();
+        ASSERT_FALSE(runs.empty());
+        const int asked = static_cast<int>(std::lround(style.fontSize * c.scale.y));
+        for (const auto& run : runs) {
+            EXPECT_EQ(run.pixelSize, runs.front().pixelSize);
+        }
+        const int size = runs.front().pixelSize;
+        if (!c.shrinks) {
+            EXPECT_EQ(size, asked);
+            continue;
+        }
+        EXPECT_LT(size, asked);
+        const Rect screen{c.rect.x * c.scale.x, c.rect.y * c.scale.y, c.rect.width * c.scale.x,
+                          c.rect.height * c.scale.y};
+        const float room = screen.width - (style.border.left + style.border.right) / 2 * c.scale.x;
+        const auto widest = [&](int pixelSize) {
+            engine::TextLayout layout;
+            layout.layout(gui.fonts(), c.text,
+                          {screen, engine::Alignment::Left, false, engine::FontWeight::Bold,
+                           pixelSize, c.scale.x / c.scale.y});
+            return layout.widestLine();
+        };
+        EXPECT_LE(widest(size), room);
+        EXPECT_GT(widest(size + 1), room);
+        for (const auto& run : runs) {
+            for (const auto& glyph : drawn().glyphs(run)) {
+                EXPECT_GE(glyph.position.x, screen.x - 1);
+                EXPECT_LE(glyph.position.x, screen.x + screen.width);
+            }
+        }
     }
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 
 #include "platform/core/log.h"
@@ -42,7 +46,9 @@ protected:
 
 }  // namespace
 
-TEST_F(TextTest, ChainHasLatinAndJapaneseFaces) {
+// DejaVu is the preferred face; Japanese comes from whichever installed font covers it, though
+// no font is named for it.
+TEST_F(TextTest, LatinCyrillicAndJapaneseAllFindAFace) {
     ASSERT_TRUE(fonts().hasFaces(FontWeight::Bold));
     ASSERT_TRUE(fonts().hasFaces(FontWeight::Regular));
     const auto latin = fonts().glyphFor(FontWeight::Bold, U'Z');
@@ -167,6 +173,14 @@ TEST_F(TextTest, JapaneseLineNeverBeginsWithAClosingMark) {
     EXPECT_GT(at->position.x, 0);
 }
 
+// Shaped text: kerned pairs sit closer than their glyphs' own advances.
+TEST_F(TextTest, KernedPairsSitCloser) {
+    lay("AV", {{0, 0, 1000, 100}, Alignment::Left, false, FontWeight::Bold, 40});
+    EXPECT_LT(layout.lineWidth(0), widthOf(U"AV", 40) - 1);
+    lay("To", {{0, 0, 1000, 100}, Alignment::Left, false, FontWeight::Bold, 40});
+    EXPECT_LT(layout.lineWidth(0), widthOf(U"To", 40) - 1);
+}
+
 TEST_F(TextTest, HorizontalStretchScalesAdvances) {
     lay("Zembra", {{0, 0, 1000, 100}, Alignment::Left, false, FontWeight::Bold, 32, 1.0f});
     const float plain = layout.lineWidth(0);
@@ -174,9 +188,66 @@ TEST_F(TextTest, HorizontalStretchScalesAdvances) {
     EXPECT_NEAR(layout.lineWidth(0), plain * 1.125f, 1e-3);
 }
 
+// A fontconfig configuration that knows only the given font folders, for the libraries built
+// while it lives.
+class OnlyTheseFonts {
+public:
+    explicit OnlyTheseFonts(std::initializer_list<std::string> folders)
+        : root_(std::filesystem::temp_directory_path() /
+                ("zembra-fonts-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count))) {
+        std::filesystem::create_directories(root_ / "empty");
+        std::ofstream conf(root_ / "fonts.conf");
+        conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                "<fontconfig>\n";
+        for (const std::string& folder : folders) {
+            conf << "  <dir>" << (folder.empty() ? (root_ / "empty").string() : folder)
+                 << "</dir>\n";
+        }
+        conf << "  <cachedir>" << (root_ / "cache").string() << "</cachedir>\n"
+             << "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+             << "</fontconfig>\n";
+        conf.close();
+        ::setenv("FONTCONFIG_FILE", (root_ / "fonts.conf").c_str(), 1);
+    }
+    ~OnlyTheseFonts() {
+        ::unsetenv("FONTCONFIG_FILE");
+        std::filesystem::remove_all(root_);
+    }
+
+private:
+    static inline int s_count = 0;
+    std::filesystem::path root_;
+};
+
+const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu";
+const std::string kIpa = "/usr/share/fonts/opentype/ipafont-gothic";
+
+TEST(FontFallback, AMissingPreferredFontIsToldAndAnInstalledOneStandsIn) {
+    testing_support::CleanProcess clean;
+    const OnlyTheseFonts onlyIpa({kIpa});
+    FontLibrary fonts;
+    ASSERT_TRUE(fonts.hasFaces(FontWeight::Bold));
+    ASSERT_TRUE(fonts.hasFaces(FontWeight::Regular));
+    EXPECT_TRUE(engine::Log::contains("font: 'DejaVu Sans:style=Bold' is not installed"));
+    EXPECT_TRUE(engine::Log::contains("font: IPAGothic Regular stands in for the regular texts"));
+    EXPECT_TRUE(
+        engine::Log::contains("font: IPAGothic Regular (emboldened) stands in for the bold texts"));
+    engine::Log::clear();
+    TextLayout layout;
+    layout.layout(fonts, "Zembra Привет ゲーム",
+                  {{0, 0, 1000, 100}, Alignment::Left, false, FontWeight::Bold, 40});
+    ASSERT_EQ(layout.glyphs().size(), 15u);
+    for (const auto& g : layout.glyphs()) {
+        EXPECT_NE(g.glyph.index, 0u);
+        EXPECT_NE(fonts.faceName(g.glyph.face).find("IPA"), std::string::npos);
+    }
+    EXPECT_TRUE(engine::Log::lines().empty());
+}
+
 TEST(FontFallback, MissingScriptIsReportedOnceAndShowsBoxes) {
     testing_support::CleanProcess clean;
-    FontLibrary latinOnly({{"DejaVu Sans"}, {"DejaVu Sans:style=Bold"}});
+    const OnlyTheseFonts onlyDejaVu({kDejaVu});
+    FontLibrary latinOnly;
     TextLayout layout;
     layout.layout(latinOnly, "ゲーム",
                   {{0, 0, 500, 100}, Alignment::Left, false, FontWeight::Bold, 40});
@@ -197,10 +268,12 @@ TEST(FontFallback, MissingScriptIsReportedOnceAndShowsBoxes) {
 
 TEST(FontFallback, NoFontAtAllDrawsNothing) {
     testing_support::CleanProcess clean;
+    const OnlyTheseFonts noFonts({""});
     FontLibrary none({{"No Such Font Family Zz"}, {}});
     EXPECT_FALSE(none.hasFaces(FontWeight::Regular));
     EXPECT_FALSE(none.hasFaces(FontWeight::Bold));
     EXPECT_TRUE(engine::Log::contains("font: 'No Such Font Family Zz' is not installed"));
+    EXPECT_TRUE(engine::Log::contains("font: no regular font found; those texts are not drawn"));
     EXPECT_TRUE(engine::Log::contains("font: no bold font found; those texts are not drawn"));
     TextLayout layout;
     layout.layout(none, "abc", {{0, 0, 500, 100}, Alignment::Left, false, FontWeight::Regular, 40});
