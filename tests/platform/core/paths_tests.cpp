@@ -1,6 +1,7 @@
 #include "platform/core/paths.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -17,7 +18,8 @@ using engine::Paths;
 
 class PathsTest : public ::testing::Test {
 protected:
-    fs::path root = fs::temp_directory_path() / "zembra-paths-test";
+    // One folder per process: ctest runs these tests side by side.
+    fs::path root = fs::temp_directory_path() / ("zembra-paths-test-" + std::to_string(::getpid()));
     ScopedEnvironment environment;
 
     void SetUp() override {
