@@ -1,6 +1,7 @@
 #include "platform/desktop/iio_accelerometer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,10 +28,8 @@ protected:
     ScopedEnvironment environment;
 
     void SetUp() override {
-        root =
-            fs::temp_directory_path() /
-            ("zembra-sysfs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // One tree per process: ctest runs the cases side by side.
+        root = fs::temp_directory_path() / ("zembra-sysfs-" + std::to_string(getpid()));
         fs::remove_all(root);
         environment.set("ZEMBRA_SYSFS", root.string());
         environment.unset("ZEMBRA_IIO_DEVICE");
