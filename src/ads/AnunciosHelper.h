@@ -18,7 +18,7 @@ public:
     static std::string requestId;
 
     std::optional<engine::Interstitial> _interstitialAd;
-    // Handlers of FechouAnuncio: called when a shown ad closes.
+    // Called when a shown ad closes.
     Evento AoFechar;
     // Called when a shown ad fails to open, so a caller waiting for AoFechar can go on.
     Evento AoFalharAoAbrir;

@@ -24,6 +24,9 @@ public:
     static bool replay;
     static GameManager* instance;
 
+    // Where a run starts: the character's root on the line, at its beginning.
+    static constexpr engine::Vector3 kPosicaoDeLargada{0, 3.33f, 0.177f};
+
     static GameManager* GetInstance() { return instance; }
 
     // Scene data and state of the run driver.

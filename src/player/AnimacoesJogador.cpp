@@ -49,7 +49,7 @@ void AnimacoesJogador::Parar() {
 }
 
 void AnimacoesJogador::Inclinar() {
-    const float n = playerStatus->equilibrio / 50.0f;
+    const float n = playerStatus->GetEquilibrioNormalizado();
     // The lean on the other side fades out as well: left at its last weight it would cancel the
     // lean of this side once the balance has crossed zero.
     if (n < 0) {

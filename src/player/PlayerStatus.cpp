@@ -60,7 +60,7 @@ void PlayerStatus::Cair() {
     }
     corpo->setUseGravity(true);
     corpo->setConstraints(engine::RigidBody::None);
-    const float n = equilibrio / 50.0f;
+    const float n = GetEquilibrioNormalizado();
     corpo->addForce({130 * n, 130, 0});
     corpo->addTorque({0, 20 * n, 0});
 }

@@ -11,18 +11,20 @@ public:
     float zInicial = 0;
     float tempoParado = 0;
     float maxTempoParado = 0;
+    // Past this balance to either side the character falls; the lean is measured against it.
+    static constexpr float kLimiteDoEquilibrio = 50;
+
     float equilibrio = 0;
-    float maxEquilibrio = 50;
-    float minEquilibrio = -50;
+    float maxEquilibrio = kLimiteDoEquilibrio;
+    float minEquilibrio = -kLimiteDoEquilibrio;
 
     void InfluenciarEquilibrio(float vl, bool ignorarMovimentacao);
-    float GetEquilibrioNormalizado() const { return equilibrio / 50.0f; }
+    // The balance against the fixed limit, not against maxEquilibrio: -1 and 1 are the limits.
+    float GetEquilibrioNormalizado() const { return equilibrio / kLimiteDoEquilibrio; }
     void Cair();
 
     bool Caiu() const { return caiu; }
     float GetDistanciaPercorrida() const { return distanciaPercorrida; }
-    float GetTempoParado() const { return tempoParado; }
-    float GetMaxTempoParado() const { return maxTempoParado; }
 
     // Forward (z) velocity of the body, widened to double for the fixed thresholds.
     double VelocidadeFrontal() const;

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr engine::Vector3 kPosicaoDoJogador{0, 3.33f, 0.177f};
+constexpr engine::Vector3 kPosicaoDoJogador = GameManager::kPosicaoDeLargada;
 constexpr float kAlturaDaFigura = -1.05f;
 constexpr float kAlturaDaLinha = kPosicaoDoJogador.y + kAlturaDaFigura;
 

@@ -86,8 +86,7 @@ void HUD::onAppPause(bool paused) {
 }
 
 void HUD::onGui() {
-    engine::Gui::setSkin(guiSkin.get());
-    engine::Gui::setMatrix(guiRects->matrix);
+    Utilidades::AbrirGUI(guiSkin, *guiRects);
     const engine::Colour cor = engine::Gui::colour();
     if (Caiu()) {
         return;
@@ -119,21 +118,18 @@ void HUD::MenuDePausa() {
     if (Utilidades::GetBotaoComIcone(r.btPauseToggle, Icones::play)) {
         PauseToggle();
     }
-    if (Utilidades::GetBotaoComIcone(r.btReplayMenuPausa, Icones::replay) && !saindo) {
-        GameManager::replay = true;
-        startTask(VoltarAoMenu());
-        Utilidades::SomDeClickNoBotao();
-    }
-    if (Utilidades::GetBotaoComIcone(r.btHomeMenuPausa, Icones::home) && !saindo) {
-        startTask(VoltarAoMenu());
-        Utilidades::SomDeClickNoBotao();
-    }
+    Utilidades::BotaoComClick(
+        r.btReplayMenuPausa, Icones::replay,
+        [this] {
+            GameManager::replay = true;
+            startTask(VoltarAoMenu());
+        },
+        !saindo);
+    Utilidades::BotaoComClick(
+        r.btHomeMenuPausa, Icones::home, [this] { startTask(VoltarAoMenu()); }, !saindo);
     const bool somLigado = engine::AudioListener::volume() != 0;
-    if (Utilidades::GetBotaoComIcone(r.btAudioToggle,
-                                     somLigado ? Icones::audioOn : Icones::audioOff)) {
-        Utilidades::SomDeClickNoBotao();
-        AudioToggle();
-    }
+    Utilidades::BotaoComClick(r.btAudioToggle, somLigado ? Icones::audioOn : Icones::audioOff,
+                              [this] { AudioToggle(); });
     Utilidades::Texto(r.lbJogoEmPausa, Textos::GetTexto(TextosEnum::Jogo_em_pausa),
                       {"texto60centro_sombra", "texto60centro"});
 }

@@ -83,8 +83,7 @@ void MenuOpcoes::LinhaDeInterruptor(engine::Rect linha, std::string_view texto, 
 }
 
 void MenuOpcoes::onGui() {
-    engine::Gui::setSkin(guiSkin.get());
-    engine::Gui::setMatrix(guiRects->matrix);
+    Utilidades::AbrirGUI(guiSkin, *guiRects);
 
     engine::Gui::box(guiRects->peliculaPreta, "", "");
     engine::Gui::beginGroup(guiRects->grTelaOpcoes);
@@ -107,22 +106,18 @@ void MenuOpcoes::onGui() {
                       {"texto32centro_sombra", "texto32centro"});
     engine::Gui::endGroup();
 
-    if (engine::Gui::button(GUIRects::btIdiomaAnteriorOpcoes, "<", "")) {
-        Utilidades::SomDeClickNoBotao();
+    Utilidades::BotaoComClick(GUIRects::btIdiomaAnteriorOpcoes, "<", [] {
         IdiomaHelper::IdiomaAnterior();
         Textos::GetInstance()->AtualizarTextos();
-    }
-    if (engine::Gui::button(GUIRects::btIdiomaSeguinteOpcoes, ">", "")) {
-        Utilidades::SomDeClickNoBotao();
+    });
+    Utilidades::BotaoComClick(GUIRects::btIdiomaSeguinteOpcoes, ">", [] {
         IdiomaHelper::IdiomaSeguinte();
         Textos::GetInstance()->AtualizarTextos();
-    }
+    });
     engine::Gui::endGroup();
 
-    if (Utilidades::GetBotaoComIcone(guiRects->btVoltar, Icones::setaEsquerda)) {
-        Utilidades::SomDeClickNoBotao();
-        setEnabled(false);
-    }
+    Utilidades::BotaoComClick(guiRects->btVoltar, Icones::setaEsquerda,
+                              [this] { setEnabled(false); });
 }
 
 void MenuOpcoes::onDisable() {

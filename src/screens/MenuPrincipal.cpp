@@ -90,8 +90,7 @@ void MenuPrincipal::onGui() {
     if (FadeEmAndamento() || GameManager::replay) {
         return;
     }
-    engine::Gui::setSkin(guiSkin.get());
-    engine::Gui::setMatrix(guiRects->matrix);
+    Utilidades::AbrirGUI(guiSkin, *guiRects);
     Utilidades::SetAlfaDaCor(alfa);
     if (Conectando()) {
         Utilidades::Texto(guiRects->lbConectando,
@@ -108,34 +107,24 @@ void MenuPrincipal::onGui() {
 void MenuPrincipal::Botoes() {
     const GUIRects& r = *guiRects;
     engine::Gui::label(r.logo, "", "logo");
-    if (!PlayerInfo::avaliouJogo &&
-        engine::Gui::button(r.btAvaliar, Textos::GetTexto(TextosEnum::Avaliar), "") && !iniciando) {
-        Utilidades::SomDeClickNoBotao();
-        Avaliar();
+    // Once the walk has begun the buttons still take their clicks, and do nothing.
+    const bool ativo = !iniciando;
+    if (!PlayerInfo::avaliouJogo) {
+        Utilidades::BotaoComClick(
+            r.btAvaliar, Textos::GetTexto(TextosEnum::Avaliar), [this] { Avaliar(); }, ativo);
     }
-    if (Utilidades::GetBotaoComIcone(r.btJogar, Icones::jogar) && !iniciando) {
-        Utilidades::SomDeClickNoBotao();
-        startTask(IniciarPartida());
+    Utilidades::BotaoComClick(
+        r.btJogar, Icones::jogar, [this] { startTask(IniciarPartida()); }, ativo);
+    if (engine::social().isSignedIn()) {
+        Utilidades::BotaoComClick(
+            r.btPlacares, Icones::placares, [] { engine::social().showLeaderboard(); }, ativo);
+        Utilidades::BotaoComClick(
+            r.btConquistas, Icones::conquistas, [] { engine::social().showAchievements(); }, ativo);
     }
-    const bool conectado = engine::social().isSignedIn();
-    if (conectado && Utilidades::GetBotaoComIcone(r.btPlacares, Icones::placares) && !iniciando) {
-        Utilidades::SomDeClickNoBotao();
-        engine::social().showLeaderboard();
-    }
-    if (conectado && Utilidades::GetBotaoComIcone(r.btConquistas, Icones::conquistas) &&
-        !iniciando) {
-        Utilidades::SomDeClickNoBotao();
-        engine::social().showAchievements();
-    }
-    if (engine::Gui::button(r.btMaisJogos, Textos::GetTexto(TextosEnum::Mais_jogos), "") &&
-        !iniciando) {
-        Utilidades::SomDeClickNoBotao();
-        MaisJogos();
-    }
-    if (Utilidades::GetBotaoComIcone(r.btOpcoes, Icones::opcoes) && !iniciando && menuOpcoes) {
-        Utilidades::SomDeClickNoBotao();
-        menuOpcoes->setEnabled(true);
-    }
+    Utilidades::BotaoComClick(
+        r.btMaisJogos, Textos::GetTexto(TextosEnum::Mais_jogos), [this] { MaisJogos(); }, ativo);
+    Utilidades::BotaoComClick(
+        r.btOpcoes, Icones::opcoes, [this] { menuOpcoes->setEnabled(true); }, ativo && menuOpcoes);
 }
 
 engine::Task MenuPrincipal::IniciarPartida() {

@@ -30,7 +30,7 @@ public:
     engine::Ref<engine::Animation> animacaoJogador;
     float alfa = 1;
     bool iniciando = false;
-    engine::Vector3 posPersFinal{0, 3.33f, 0.177f};
+    engine::Vector3 posPersFinal = GameManager::kPosicaoDeLargada;
 
     void Avaliar();
     void MaisJogos();

@@ -77,8 +77,7 @@ void TelaDePontos::onGui() {
     if (saindo || FadeEmAndamento()) {
         return;
     }
-    engine::Gui::setSkin(guiSkin.get());
-    engine::Gui::setMatrix(guiRects->matrix);
+    Utilidades::AbrirGUI(guiSkin, *guiRects);
     if (!montado) {
         return;
     }
@@ -107,28 +106,21 @@ void TelaDePontos::onGui() {
 
 void TelaDePontos::Botoes() {
     const bool conectado = engine::social().isSignedIn();
-    if (conectado &&
-        Utilidades::GetBotaoComIcone(GUIRects::btConquistasTelaDePontos, Icones::conquistas)) {
-        Utilidades::SomDeClickNoBotao();
-        engine::social().showAchievements();
+    if (conectado) {
+        Utilidades::BotaoComClick(GUIRects::btConquistasTelaDePontos, Icones::conquistas,
+                                  [] { engine::social().showAchievements(); });
     }
-    if (Utilidades::GetBotaoComIcone(GUIRects::btHomeTelaDePontos, Icones::home)) {
-        Utilidades::SomDeClickNoBotao();
-        startTask(SairDoMenu());
-    }
-    if (Utilidades::GetBotaoComIcone(GUIRects::btReplayTelaDePontos, Icones::replay)) {
-        Utilidades::SomDeClickNoBotao();
+    Utilidades::BotaoComClick(GUIRects::btHomeTelaDePontos, Icones::home,
+                              [this] { startTask(SairDoMenu()); });
+    Utilidades::BotaoComClick(GUIRects::btReplayTelaDePontos, Icones::replay, [this] {
         GameManager::replay = true;
         startTask(SairDoMenu());
-    }
-    if (Utilidades::GetBotaoComIcone(GUIRects::btTwitterTelaDePontos, Icones::twitter)) {
-        Utilidades::SomDeClickNoBotao();
-        Tweetar();
-    }
-    if (conectado &&
-        Utilidades::GetBotaoComIcone(GUIRects::btPlacaresTelaDePontos, Icones::placares)) {
-        Utilidades::SomDeClickNoBotao();
-        engine::social().showLeaderboard();
+    });
+    Utilidades::BotaoComClick(GUIRects::btTwitterTelaDePontos, Icones::twitter,
+                              [this] { Tweetar(); });
+    if (conectado) {
+        Utilidades::BotaoComClick(GUIRects::btPlacaresTelaDePontos, Icones::placares,
+                                  [] { engine::social().showLeaderboard(); });
     }
 }
 

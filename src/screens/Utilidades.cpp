@@ -5,6 +5,7 @@
 #include "platform/core/statics.h"
 #include "platform/gui/gui.h"
 #include "platform/services/culture.h"
+#include "screens/GUIRects.h"
 
 engine::AudioClipPtr Utilidades::s_clickBotao;
 engine::AudioClipPtr Utilidades::s_pausa;
@@ -41,9 +42,18 @@ void Utilidades::SetGUISkin(std::shared_ptr<const engine::Skin> gs) {
     guiSkin = std::move(gs);
 }
 
+void Utilidades::AbrirGUI(const std::shared_ptr<const engine::Skin>& skin, const GUIRects& rects) {
+    engine::Gui::setSkin(skin.get());
+    engine::Gui::setMatrix(rects.matrix);
+}
+
+bool Utilidades::Botao(engine::Rect rect, std::string_view texto) {
+    return engine::Gui::button(rect, texto, "");
+}
+
 bool Utilidades::GetBotaoComIcone(engine::Rect rect, engine::Rect icoRect, std::string_view icone) {
     engine::Gui::beginGroup(rect);
-    const bool clicado = engine::Gui::button({0, 0, rect.width, rect.height}, "", "");
+    const bool clicado = Botao({0, 0, rect.width, rect.height}, "");
     engine::Gui::label(icoRect, "", icone);
     engine::Gui::endGroup();
     return clicado;

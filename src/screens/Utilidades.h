@@ -1,8 +1,8 @@
 #pragma once
-// What every screen shares: the GUI skin, the icon button, text drawn as a stack of styles, the
-// interface sounds and the music track. The game scene's component copies its clips and sources
-// into class-wide fields before its first frame, so screens and the run driver reach them
-// without a link to the component.
+// What every screen shares: the GUI skin and the opening of a GUI pass, the buttons, text drawn
+// as a stack of styles, the interface sounds and the music track. The game scene's component copies
+// its clips and sources into class-wide fields before its first frame, so screens and the run
+// driver reach them without a link to the component.
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -20,6 +20,8 @@ struct IconeDeBotao {
     std::string_view estilo;
     engine::Rect retangulo;
 };
+
+class GUIRects;
 
 struct Icones {
     static constexpr IconeDeBotao pause{"botao_pause", {32, 29, 36, 40}};
@@ -58,11 +60,29 @@ public:
     static void SetGUISkin(std::shared_ptr<const engine::Skin> gs);
     static const std::shared_ptr<const engine::Skin>& GetGUISkin() { return guiSkin; }
 
-    // A button at rect with the icon style drawn at icoRect inside it; true in the GUI pass in
-    // which it was clicked. Plays no sound.
+    // The opening of every screen's GUI pass: its skin, and the layout's matrix from the virtual
+    // canvas to the screen.
+    static void AbrirGUI(const std::shared_ptr<const engine::Skin>& skin, const GUIRects& rects);
+
+    // Every button of the screens is drawn here: a text button, true in the GUI pass in which it
+    // was clicked. Plays no sound.
+    static bool Botao(engine::Rect rect, std::string_view texto);
+    // A button at rect with the icon style drawn at icoRect inside it, as Botao.
     static bool GetBotaoComIcone(engine::Rect rect, engine::Rect icoRect, std::string_view icone);
     static bool GetBotaoComIcone(engine::Rect rect, const IconeDeBotao& icone) {
         return GetBotaoComIcone(rect, icone.retangulo, icone.estilo);
+    }
+    // A button whose action begins with the click sound. While `ativo` is false it is drawn and
+    // takes its clicks, and nothing happens.
+    template <class Acao>
+    static void BotaoComClick(engine::Rect rect, std::string_view texto, Acao&& acao,
+                              bool ativo = true) {
+        Clicar(Botao(rect, texto) && ativo, acao);
+    }
+    template <class Acao>
+    static void BotaoComClick(engine::Rect rect, const IconeDeBotao& icone, Acao&& acao,
+                              bool ativo = true) {
+        Clicar(GetBotaoComIcone(rect, icone) && ativo, acao);
     }
     // One text drawn once per style into the same rectangle, in the order given (shadow first,
     // then outline, plain last); the styles carry the offsets.
@@ -87,4 +107,12 @@ public:
 
 private:
     static void TocarSomDeInterface(const engine::AudioClipPtr& som);
+
+    template <class Acao>
+    static void Clicar(bool clicado, Acao& acao) {
+        if (clicado) {
+            SomDeClickNoBotao();
+            acao();
+        }
+    }
 };

@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 
 namespace {
 
@@ -32,9 +32,12 @@ TEST_F(RunDriverTest, SmoothingIsTheMeanOfTheLastTenSamples) {
         gm->SuavizarRajadaDeVento(1);
     }
     EXPECT_FLOAT_EQ(gm->SuavizarRajadaDeVento(1), 1.6f);  // ten samples: 6, 3, 0 and seven 1s
-    EXPECT_EQ(gm->qSamples, 10);
     EXPECT_FLOAT_EQ(gm->SuavizarRajadaDeVento(1), 1.1f);  // the eleventh overwrites the 6
-    EXPECT_EQ(gm->filter.size(), 10u);
+    // Round after round only the last ten count: after 20, 21, ... 45 the mean is that of 36 to 45.
+    for (int i = 20; i < 45; ++i) {
+        gm->SuavizarRajadaDeVento(static_cast<float>(i));
+    }
+    EXPECT_FLOAT_EQ(gm->SuavizarRajadaDeVento(45), 40.5f);
 }
 
 TEST_F(RunDriverTest, CreationBuildsThePoolsAndDisablesTheDriver) {

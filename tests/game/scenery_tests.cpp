@@ -1,5 +1,7 @@
 // The random look and motion of pooled scenery objects.
-#include "run_fixture.h"
+#include <set>
+
+#include "support/run_fixture.h"
 
 namespace {
 
@@ -13,10 +15,12 @@ TEST_F(SceneryTest, EachActivationDrawsHeadingHeightAndSpeed) {
     c.yRotRandom = c.yPosRandom = c.yPosVelRandom = true;
     c.yPosVel = 1;
     o.setActive(false);
+    std::set<float> alturas;
     for (int i = 0; i < 200; ++i) {
         o.setActive(true);
         const engine::Vector3 p = o.position();
         const engine::Vector3 e = o.eulerAngles();
+        alturas.insert(p.y);
         EXPECT_EQ(p.y, std::round(p.y));
         EXPECT_GE(p.y, -5);
         EXPECT_LE(p.y, 5);
@@ -31,6 +35,7 @@ TEST_F(SceneryTest, EachActivationDrawsHeadingHeightAndSpeed) {
             EXPECT_LE(c.yPosVel, 2);
         }
     }
+    EXPECT_EQ(alturas.size(), 11u);  // every whole height from -5 to 5 comes up
 }
 
 TEST_F(SceneryTest, AnimatedObjectsRiseAtTheirSpeed) {

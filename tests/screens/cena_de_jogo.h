@@ -32,6 +32,9 @@ protected:
     engine::AudioClipPtr musica = Clip("musica", 120);
     engine::AudioClipPtr gameover = Clip("gameover", 1.5);
     engine::AudioClipPtr click = Clip("click", 0.1);
+    // Pausing has sounds of its own, so a button's click is not mistaken for them.
+    engine::AudioClipPtr pausa = Clip("pausa", 0.1);
+    engine::AudioClipPtr despausa = Clip("despausa", 0.1);
     int cargas = 0;
 
     CenaDeJogoTest() {
@@ -53,8 +56,8 @@ protected:
         auto& efeitos = audio.addComponent<engine::AudioSource>();
         auto& u = audio.addComponent<Utilidades>();
         u.somClickBotao = click;
-        u.somPausa = click;
-        u.somDespausa = click;
+        u.somPausa = pausa;
+        u.somDespausa = despausa;
         u.somGameover = gameover;
         u.trilhaSonora = &trilha;
         u.aSrc = &efeitos;

@@ -107,9 +107,11 @@ TEST_F(HUDTest, ReplayAndHomeFadeToBlackAndReload) {
         const GUIRects& r = GUIRects::GetInstance();
         const int antes = cargas;
         frame(key(engine::Key::Escape));
+        EXPECT_EQ(Utilidades::s_aSrc->clip(), pausa);
         Clicar(replay ? r.btReplayMenuPausa : r.btHomeMenuPausa);
         EXPECT_EQ(GameManager::replay, replay);
         EXPECT_EQ(Utilidades::s_aSrc->clip(), click);
+        EXPECT_TRUE(Utilidades::s_aSrc->isPlaying());
         frame();
         const auto veu = Desenhos().back();
         EXPECT_EQ(veu.estilo, "tela_preta");
@@ -132,6 +134,7 @@ TEST_F(HUDTest, SoundSwitchMutesAndPausesTheListener) {
     frame(key(engine::Key::Escape));
     EXPECT_TRUE(Desenhou("botao_audio_on"));
     Clicar(r.btAudioToggle);
+    EXPECT_EQ(Utilidades::s_aSrc->clip(), click);
     EXPECT_EQ(engine::AudioListener::volume(), 0);
     EXPECT_TRUE(engine::AudioListener::paused());
     EXPECT_EQ(PlayerInfo::GetInstance()->GetAudio(), 0);

@@ -183,7 +183,7 @@ TEST_F(MenuPrincipalTest, ConnectionLabelReplacesTheButtons) {
 TEST_F(MenuPrincipalTest, IntroWalkEndsAtTheStartAndEnablesTheRunInItsLastFrame) {
     CarregarEEsperarMenu();
     const engine::Vector3 inicio = MenuPrincipal::kPosicaoOciosa;
-    const engine::Vector3 fim{0, 3.33f, 0.177f};
+    const engine::Vector3 fim = GameManager::kPosicaoDeLargada;
     EXPECT_EQ(Jogador().position(), inicio);
     Clicar(GUIRects::GetInstance().btJogar);
     int quadros = 1;
@@ -206,7 +206,7 @@ TEST_F(MenuPrincipalTest, IntroWalkEndsAtTheStartAndEnablesTheRunInItsLastFrame)
 TEST_F(MenuPrincipalTest, ReplaySkipsTheWalkAndStartsTheRunAfterHalfASecond) {
     GameManager::replay = true;
     Carregar();
-    EXPECT_EQ(Jogador().position(), (engine::Vector3{0, 3.33f, 0.177f}));
+    EXPECT_EQ(Jogador().position(), GameManager::kPosicaoDeLargada);
     ASSERT_NE(Menu(), nullptr);
     EXPECT_TRUE(Menu()->iniciando);
     // The screen holds black before the fade: the menu must not show itself over it.
@@ -219,7 +219,7 @@ TEST_F(MenuPrincipalTest, ReplaySkipsTheWalkAndStartsTheRunAfterHalfASecond) {
     runFor(0.1);
     EXPECT_TRUE(Gm()->enabled());
     EXPECT_TRUE(GameManager::replay);  // until the fade from black has ended
-    EXPECT_EQ(Jogador().position(), (engine::Vector3{0, 3.33f, 0.177f}));
+    EXPECT_EQ(Jogador().position(), GameManager::kPosicaoDeLargada);
     runFor(1.1);
     EXPECT_EQ(Menu(), nullptr);
     EXPECT_FALSE(GameManager::replay);

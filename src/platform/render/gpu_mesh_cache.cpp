@@ -4,20 +4,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/vertex_layout.h"
+
 namespace engine {
 
 namespace {
 
-// What one vertex takes on the GPU: colours as bytes keep the buffers small.
+// What one vertex takes on the GPU.
 struct PackedVertex {
     float position[3];
     float normal[3];
     std::uint8_t colour[4];
 };
-
-std::uint8_t toByte(float v) {
-    return static_cast<std::uint8_t>(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
 
 }  // namespace
 
@@ -55,10 +53,10 @@ GpuMesh GpuMeshCache::upload(const Mesh& mesh) {
     std::vector<PackedVertex> packed;
     packed.reserve(mesh.vertices().size());
     for (const Vertex& v : mesh.vertices()) {
-        packed.push_back(
-            {{v.position.x, v.position.y, v.position.z},
-             {v.normal.x, v.normal.y, v.normal.z},
-             {toByte(v.colour.r), toByte(v.colour.g), toByte(v.colour.b), toByte(v.colour.a)}});
+        packed.push_back({{v.position.x, v.position.y, v.position.z},
+                          {v.normal.x, v.normal.y, v.normal.z},
+                          {colourByte(v.colour.r), colourByte(v.colour.g), colourByte(v.colour.b),
+                           colourByte(v.colour.a)}});
     }
     GpuMesh gpu;
     gpu.indexCount = static_cast<GLsizei>(mesh.indices().size());
@@ -74,15 +72,9 @@ GpuMesh GpuMeshCache::upload(const Mesh& mesh) {
                  static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
                  mesh.indices().data(), GL_STATIC_DRAW);
     constexpr auto stride = static_cast<GLsizei>(sizeof(PackedVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(PackedVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(PackedVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(PackedVertex, colour)));
+    vertexAttribute(0, 3, GL_FLOAT, stride, offsetof(PackedVertex, position));
+    vertexAttribute(1, 3, GL_FLOAT, stride, offsetof(PackedVertex, normal));
+    vertexAttribute(2, 4, GL_UNSIGNED_BYTE, stride, offsetof(PackedVertex, colour));
     glBindVertexArray(0);
     return gpu;
 }

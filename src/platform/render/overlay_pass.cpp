@@ -8,14 +8,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/retained_ui.h"
 #include "platform/render/shaders.h"
+#include "platform/render/vertex_layout.h"
 
 namespace engine {
 
 namespace {
-
-std::uint8_t toByte(float v) {
-    return static_cast<std::uint8_t>(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
 
 const Vector4 kWholeTexture{0, 0, 1, 1};
 
@@ -63,18 +60,10 @@ bool OverlayPass::init() {
     glGenBuffers(1, &buffer_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     constexpr auto stride = static_cast<GLsizei>(sizeof(OverlayVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(OverlayVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(OverlayVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(OverlayVertex, colour)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(OverlayVertex, mode)));
+    vertexAttribute(0, 2, GL_FLOAT, stride, offsetof(OverlayVertex, x));
+    vertexAttribute(1, 2, GL_FLOAT, stride, offsetof(OverlayVertex, u));
+    vertexAttribute(2, 4, GL_UNSIGNED_BYTE, stride, offsetof(OverlayVertex, colour));
+    vertexAttribute(3, 1, GL_FLOAT, stride, offsetof(OverlayVertex, mode));
     glBindVertexArray(0);
     return true;
 }
@@ -245,8 +234,8 @@ void OverlayPass::addQuad(Rect rect, Vector4 uv, Vector4 colour, Mode mode) {
     if (colour.a <= 0 || rect.width <= 0 || rect.height <= 0) {
         return;
     }
-    const std::uint8_t c[4] = {toByte(colour.r), toByte(colour.g), toByte(colour.b),
-                               toByte(colour.a)};
+    const std::uint8_t c[4] = {colourByte(colour.r), colourByte(colour.g), colourByte(colour.b),
+                               colourByte(colour.a)};
     const auto m = static_cast<float>(mode);
     const float x0 = rect.x;
     const float y0 = rect.y;

@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shaders.h"
+#include "platform/render/vertex_layout.h"
 
 namespace engine {
 
@@ -94,8 +95,7 @@ bool ScenePass::init() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIndices_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
                  indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vector2), nullptr);
+    vertexAttribute(0, 2, GL_FLOAT, sizeof(Vector2), 0);
 
     const Vector2 corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     glGenVertexArrays(1, &sunArray_);
@@ -103,8 +103,7 @@ bool ScenePass::init() {
     glGenBuffers(1, &sunBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, sunBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vector2), nullptr);
+    vertexAttribute(0, 2, GL_FLOAT, sizeof(Vector2), 0);
     glBindVertexArray(0);
     return true;
 }

@@ -24,7 +24,7 @@ public:
     CenaDeCorrida() { engine.setPhysics(std::make_unique<engine::PhysicsWorld>()); }
 
     // The character at the start of the line, his components disabled until "Inicializar".
-    void CriarJogador(engine::Vector3 pos = {0, 3.33f, 0.177f}) {
+    void CriarJogador(engine::Vector3 pos = GameManager::kPosicaoDeLargada) {
         jogador = &engine.createObject("Jogador");
         jogador->setPosition(pos);
         corpo = &jogador->addComponent<engine::RigidBody>();

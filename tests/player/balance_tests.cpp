@@ -1,11 +1,17 @@
 // The character's balance, distance, standing time and fall.
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 
 namespace {
 
 class BalanceTest : public RunFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override { NovoJogador(); }
+
+    // A character of his own for each case: a fall is for good.
+    void NovoJogador() {
+        if (jogador) {
+            jogador->destroy();
+        }
         CriarJogador();
         jogador->sendMessage("Inicializar");
     }
@@ -17,10 +23,34 @@ TEST_F(BalanceTest, TheLimitsThemselvesKeepHimUprightAndBeyondThemHeFalls) {
         bool falls;
     } cases[] = {{50, false}, {-50, false}, {50.01f, true}, {-50.01f, true}, {0, false}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.balance);
+        NovoJogador();
         status->equilibrio = c.balance;
-        status->caiu = false;
         frame();
-        EXPECT_EQ(status->caiu, c.falls) << c.balance;
+        EXPECT_EQ(status->Caiu(), c.falls);
+    }
+}
+
+// Below a forward speed of 0.2 he is standing, and the standing time grows; above it he walks,
+// and the stretch closes.
+TEST_F(BalanceTest, StandingIsAForwardSpeedOfAtMostTwoTenths) {
+    const struct {
+        float speed;
+        bool standing;
+    } cases[] = {{0, true}, {0.15f, true}, {0.25f, false}, {1.5f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed);
+        NovoJogador();
+        controle->setEnabled(false);
+        runFor(0.5);
+        corpo->setVelocity({0, 0, c.speed});
+        frame();
+        if (c.standing) {
+            EXPECT_GT(status->tempoParado, 0.5f);
+        } else {
+            EXPECT_EQ(status->tempoParado, 0.0f);
+            EXPECT_GT(status->maxTempoParado, 0.45f);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // Which of the character's clips play: the stride, the stance on either foot, the leans, the fall.
 #include "player/AnimacoesJogador.h"
-#include "run_fixture.h"
 #include "scenes/Personagem.h"
+#include "support/run_fixture.h"
 
 namespace {
 

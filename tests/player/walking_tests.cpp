@@ -1,5 +1,5 @@
 // Walking by touch and balancing by tilt.
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 
 namespace {
 
