@@ -27,6 +27,7 @@
 #include "scenes/Cenas.h"
 #include "scenes/Personagem.h"
 #include "scenes/Recursos.h"
+#include "screens/Aviso.h"
 #include "screens/HUD.h"
 #include "screens/MenuOpcoes.h"
 #include "screens/MenuPrincipal.h"
@@ -240,4 +241,7 @@ void CenaJogo(engine::Engine& e) {
     menu.personagem = jogador.objeto;
     menu.camController = &camera;
     menu.animacaoJogador = jogador.animacao;
+
+    // Last, so that its notice is drawn over every screen.
+    e.createObject("Aviso").addComponent<Aviso>();
 }

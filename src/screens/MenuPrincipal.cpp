@@ -11,7 +11,7 @@
 #include "platform/core/time.h"
 #include "platform/gui/gui.h"
 #include "platform/services/social_service.h"
-#include "platform/services/url_opener.h"
+#include "screens/AbrirLink.h"
 #include "screens/GUIRects.h"
 #include "screens/TelaAtual.h"
 #include "screens/Utilidades.h"
@@ -171,18 +171,26 @@ engine::Task MenuPrincipal::IniciarPartida() {
     destroy();
 }
 
+// The rating counts once the store's page has opened: a player whose desktop could not open it
+// keeps the button and may try again. A store without a page records it at once.
 void MenuPrincipal::Avaliar() {
+    if (GameInfo::GetPlataformaAndroid() != PlataformaAndroid::GOOGLE_PLAY) {
+        RegistrarAvaliacao();
+        return;
+    }
+    startTask(AbrirLink(std::string("market://details?id=") + config::kPackageId,
+                        [this] { RegistrarAvaliacao(); }));
+}
+
+void MenuPrincipal::RegistrarAvaliacao() {
     PlayerInfo::avaliouJogo = true;
     engine::settings().setInt("av", 1);
-    if (GameInfo::GetPlataformaAndroid() == PlataformaAndroid::GOOGLE_PLAY) {
-        engine::UrlOpener::openUrl(std::string("market://details?id=") + config::kPackageId);
-    }
 }
 
 void MenuPrincipal::MaisJogos() {
     if (GameInfo::GetPlataformaAndroid() == PlataformaAndroid::GOOGLE_PLAY) {
-        engine::UrlOpener::openUrl(std::string("market://search?q=pub:") + config::kPublisher);
+        startTask(AbrirLink(std::string("market://search?q=pub:") + config::kPublisher));
     } else {
-        engine::UrlOpener::openUrl(config::kWebsite);
+        startTask(AbrirLink(config::kWebsite));
     }
 }

@@ -42,6 +42,7 @@ public:
 
 private:
     engine::Task IniciarPartida();
+    void RegistrarAvaliacao();
 
     bool OpcoesAbertas() const;
     void ColocarPersonagem(engine::Vector3 posicao);

@@ -9,7 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/gui/gui.h"
 #include "platform/services/social_service.h"
-#include "platform/services/url_opener.h"
+#include "screens/AbrirLink.h"
 #include "screens/GUIRects.h"
 #include "screens/TelaAtual.h"
 #include "screens/Utilidades.h"
@@ -153,6 +153,5 @@ void TelaDePontos::RecarregarJogo() {
 
 void TelaDePontos::Tweetar() {
     const std::string t = Textos::GetInstance()->GetTextoTwitter(distancia);
-    engine::UrlOpener::openUrl(std::string("https://") + config::kSocialHost +
-                               "/intent/tweet?text=" + t);
+    startTask(AbrirLink(std::string("https://") + config::kSocialHost + "/intent/tweet?text=" + t));
 }

@@ -15,77 +15,80 @@ using Bloco = std::array<const char*, kTotal>;
 
 // English.
 constexpr Bloco kEn = {
-    "Distance",                  // Distancia
-    "Best",                      // Melhor
-    "Rate",                      // Avaliar
-    "More games",                // Mais_jogos
-    "Record",                    // Recorde
-    "Game paused",               // Jogo_em_pausa
-    "Audio",                     // Audio
-    "Economic mode",             // Modo_economico
-    "Tutorial",                  // Tutorial
-    "Off/on",                    // Off_on
-    "Settings",                  // Configuracoes
-    "Language",                  // Idioma
-    "New",                       // Novo
-    "Connecting",                // Conectando
-    "Logoff",                    // Desconectar
-    "touch\nto\nwalk",           // TUT_Andar
-    "turn\nto\nbalance",         // TUT_Equilibrar
-    "Press\n↑\nto walk",         // Pressione_para_andar
-    "Use\n← and →\nto balance",  // Pressione_para_equilibrar
-    "Press ENTER to play",       // Pressione_para_jogar
-    "Touch to play",             // Toque_para_jogar
+    "Distance",                     // Distancia
+    "Best",                         // Melhor
+    "Rate",                         // Avaliar
+    "More games",                   // Mais_jogos
+    "Record",                       // Recorde
+    "Game paused",                  // Jogo_em_pausa
+    "Audio",                        // Audio
+    "Economic mode",                // Modo_economico
+    "Tutorial",                     // Tutorial
+    "Off/on",                       // Off_on
+    "Settings",                     // Configuracoes
+    "Language",                     // Idioma
+    "New",                          // Novo
+    "Connecting",                   // Conectando
+    "Logoff",                       // Desconectar
+    "touch\nto\nwalk",              // TUT_Andar
+    "turn\nto\nbalance",            // TUT_Equilibrar
+    "Press\n↑\nto walk",            // Pressione_para_andar
+    "Use\n← and →\nto balance",     // Pressione_para_equilibrar
+    "Press ENTER to play",          // Pressione_para_jogar
+    "Touch to play",                // Toque_para_jogar
+    "Could not open the web page",  // Pagina_nao_abriu
 };
 
 // Portuguese.
 constexpr Bloco kPt = {
-    "Distância",                    // Distancia
-    "Melhor",                       // Melhor
-    "Avaliar",                      // Avaliar
-    "Mais jogos",                   // Mais_jogos
-    "Recorde",                      // Recorde
-    "Jogo em pausa",                // Jogo_em_pausa
-    "Áudio",                        // Audio
-    "Modo econômico",               // Modo_economico
-    "Tutorial",                     // Tutorial
-    "Desligado/Ligado",             // Off_on
-    "Configurações",                // Configuracoes
-    "Idioma",                       // Idioma
-    "Novo",                         // Novo
-    "Conectando",                   // Conectando
-    "Desconectar",                  // Desconectar
-    "toque\npara\nandar",           // TUT_Andar
-    "gire\npara\nequilibrar",       // TUT_Equilibrar
-    "Pressione\n↑\npara andar",     // Pressione_para_andar
-    "Use\n← e →\npara equilibrar",  // Pressione_para_equilibrar
-    "Pressione ENTER para jogar",   // Pressione_para_jogar
-    "Toque para jogar",             // Toque_para_jogar
+    "Distância",                        // Distancia
+    "Melhor",                           // Melhor
+    "Avaliar",                          // Avaliar
+    "Mais jogos",                       // Mais_jogos
+    "Recorde",                          // Recorde
+    "Jogo em pausa",                    // Jogo_em_pausa
+    "Áudio",                            // Audio
+    "Modo econômico",                   // Modo_economico
+    "Tutorial",                         // Tutorial
+    "Desligado/Ligado",                 // Off_on
+    "Configurações",                    // Configuracoes
+    "Idioma",                           // Idioma
+    "Novo",                             // Novo
+    "Conectando",                       // Conectando
+    "Desconectar",                      // Desconectar
+    "toque\npara\nandar",               // TUT_Andar
+    "gire\npara\nequilibrar",           // TUT_Equilibrar
+    "Pressione\n↑\npara andar",         // Pressione_para_andar
+    "Use\n← e →\npara equilibrar",      // Pressione_para_equilibrar
+    "Pressione ENTER para jogar",       // Pressione_para_jogar
+    "Toque para jogar",                 // Toque_para_jogar
+    "Não foi possível abrir a página",  // Pagina_nao_abriu
 };
 
 // Spanish.
 constexpr Bloco kEs = {
-    "Distancia",                      // Distancia
-    "Mejor",                          // Melhor
-    "Evaluar",                        // Avaliar
-    "Más juegos",                     // Mais_jogos
-    "Puntuación más alta",            // Recorde
-    "Juego en pausa",                 // Jogo_em_pausa
-    "Audio",                          // Audio
-    "Modo económico",                 // Modo_economico
-    "Tutorial",                       // Tutorial
-    "desactivado/Activado",           // Off_on
-    "Configuraciones",                // Configuracoes
-    "Idioma",                         // Idioma
-    "Nuevo",                          // Novo
-    "Conectando",                     // Conectando
-    "Desconectar",                    // Desconectar
-    "toque\npara\ncaminar",           // TUT_Andar
-    "gire\npara\nequilibrarse",       // TUT_Equilibrar
-    "Pressione\n↑\npara caminar",     // Pressione_para_andar
-    "Use\n← e →\npara equilibrarse",  // Pressione_para_equilibrar
-    "Pressione ENTER para jugar",     // Pressione_para_jogar
-    "Toque para jugar",               // Toque_para_jogar
+    "Distancia",                       // Distancia
+    "Mejor",                           // Melhor
+    "Evaluar",                         // Avaliar
+    "Más juegos",                      // Mais_jogos
+    "Puntuación más alta",             // Recorde
+    "Juego en pausa",                  // Jogo_em_pausa
+    "Audio",                           // Audio
+    "Modo económico",                  // Modo_economico
+    "Tutorial",                        // Tutorial
+    "desactivado/Activado",            // Off_on
+    "Configuraciones",                 // Configuracoes
+    "Idioma",                          // Idioma
+    "Nuevo",                           // Novo
+    "Conectando",                      // Conectando
+    "Desconectar",                     // Desconectar
+    "toque\npara\ncaminar",            // TUT_Andar
+    "gire\npara\nequilibrarse",        // TUT_Equilibrar
+    "Pressione\n↑\npara caminar",      // Pressione_para_andar
+    "Use\n← e →\npara equilibrarse",   // Pressione_para_equilibrar
+    "Pressione ENTER para jugar",      // Pressione_para_jogar
+    "Toque para jugar",                // Toque_para_jogar
+    "No se pudo abrir la página web",  // Pagina_nao_abriu
 };
 
 // French.
@@ -111,6 +114,7 @@ constexpr Bloco kFr = {
     "Utilise\n← et →\npour équilibrer",  // Pressione_para_equilibrar
     "Presse ENTER pour jouer",           // Pressione_para_jogar
     "Touche pour jouer",                 // Toque_para_jogar
+    "Impossible d'ouvrir la page web",   // Pagina_nao_abriu
 };
 
 // German.
@@ -136,6 +140,7 @@ constexpr Bloco kDe = {
     "Benutzen Sie\n← und →\nzu balancieren",  // Pressione_para_equilibrar
     "Drücken Sie ENTER zu spielen",           // Pressione_para_jogar
     "Berühren zu spielen",                    // Toque_para_jogar
+    "Die Webseite ließ sich nicht öffnen",    // Pagina_nao_abriu
 };
 
 // Russian.
@@ -161,31 +166,33 @@ constexpr Bloco kRu = {
     "Используй\b← и →,\nчтобы сбалансировать",  // Pressione_para_equilibrar
     "Нажми ENTER, чтобы играть",                // Pressione_para_jogar
     "Тронь, чтобы играть",                      // Toque_para_jogar
+    "Не удалось открыть веб-страницу",          // Pagina_nao_abriu
 };
 
 // Japanese.
 constexpr Bloco kJa = {
-    "距離",                        // Distancia
-    "ベスト",                      // Melhor
-    "評価する",                    // Avaliar
-    "More Games",                  // Mais_jogos
-    "記録",                        // Recorde
-    "ポーズ",                      // Jogo_em_pausa
-    "オーディオ",                  // Audio
-    "エコノミーモード",            // Modo_economico
-    "チュートリアル",              // Tutorial
-    "OFF/ON",                      // Off_on
-    "設定",                        // Configuracoes
-    "言語",                        // Idioma
-    "NEW",                         // Novo
-    "接続中",                      // Conectando
-    "切断する",                    // Desconectar
-    "タッチで進む",                // TUT_Andar
-    "画面を傾けてバランスを取る",  // TUT_Equilibrar
-    "↑\nを押して進む",             // Pressione_para_andar
-    "←と→\nでバランスを取る",      // Pressione_para_equilibrar
-    "ENTERを押してプレー",         // Pressione_para_jogar
-    "タッチしてプレー",            // Toque_para_jogar
+    "距離",                            // Distancia
+    "ベスト",                          // Melhor
+    "評価する",                        // Avaliar
+    "More Games",                      // Mais_jogos
+    "記録",                            // Recorde
+    "ポーズ",                          // Jogo_em_pausa
+    "オーディオ",                      // Audio
+    "エコノミーモード",                // Modo_economico
+    "チュートリアル",                  // Tutorial
+    "OFF/ON",                          // Off_on
+    "設定",                            // Configuracoes
+    "言語",                            // Idioma
+    "NEW",                             // Novo
+    "接続中",                          // Conectando
+    "切断する",                        // Desconectar
+    "タッチで進む",                    // TUT_Andar
+    "画面を傾けてバランスを取る",      // TUT_Equilibrar
+    "↑\nを押して進む",                 // Pressione_para_andar
+    "←と→\nでバランスを取る",          // Pressione_para_equilibrar
+    "ENTERを押してプレー",             // Pressione_para_jogar
+    "タッチしてプレー",                // Toque_para_jogar
+    "ウェブページを開けませんでした",  // Pagina_nao_abriu
 };
 // In the order of Idiomas.
 constexpr std::array<const Bloco*, static_cast<size_t>(Idiomas::TOTAL)> kBlocos = {

@@ -31,6 +31,7 @@ enum class TextosEnum {
     Pressione_para_equilibrar,
     Pressione_para_jogar,
     Toque_para_jogar,
+    Pagina_nao_abriu,  // the notice shown when no browser opened a link
     TOTAL,
 };
 

@@ -2,7 +2,9 @@
 // A small game scene wired as the screens expect it: the fade overlay, the audio of
 // Utilidades, the character with his body, status and overlay, the run driver, the camera, and
 // the main menu with the options screen. It is registered as "Jogo", so reloads rebuild it.
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "data/PlayerInfo.h"
@@ -15,6 +17,7 @@
 #include "player/CameraController.h"
 #include "player/PlayerStatus.h"
 #include "screen_test.h"
+#include "screens/Aviso.h"
 #include "screens/HUD.h"
 #include "screens/MenuOpcoes.h"
 #include "screens/MenuPrincipal.h"
@@ -95,6 +98,18 @@ protected:
         principal.menuOpcoes = &opcoes;
         principal.personagem = &jogador;
         principal.camController = &cam;
+
+        e.createObject("Aviso").addComponent<Aviso>();
+    }
+
+    // Frames until the condition holds: the desktop's URL opener is a real process, so real time
+    // passes too (at most a few seconds).
+    template <class Condicao>
+    void EsperarAte(Condicao pronto) {
+        for (int i = 0; i < 500 && !pronto(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            frame();
+        }
     }
 
     // Loads the game scene and runs its first frame.

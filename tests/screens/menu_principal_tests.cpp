@@ -94,6 +94,35 @@ TEST_F(MenuPrincipalTest, RatingRecordsTheFlagOpensTheStoreAndStaysGoneAfterARel
     EXPECT_TRUE(MesmoRetangulo(OndeFoi("button").at(0), GUIRects::GetInstance().btJogar));
 }
 
+// The rating counts only once the store's page has opened. When the desktop cannot open it (no
+// opener, or one that finds no browser and exits with an error) the button stays, nothing is
+// stored, and a notice over the menu tells the player.
+TEST_F(MenuPrincipalTest, RatingCountsOnlyWhenTheStorePageOpened) {
+    struct Caso {
+        const char* abridor;
+        bool abriu;
+    };
+    const Caso casos[] = {{"zembra-no-such-opener", false}, {"false", false}, {"true", true}};
+    engine::UrlOpener::setRecordOnly(false);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.abridor);
+        PlayerInfo::avaliouJogo = false;
+        engine::settings().setInt("av", 0);
+        Aviso::Esconder();
+        engine::UrlOpener::setOpenerProgram(c.abridor);
+        CarregarEEsperarMenu();
+        Clicar(GUIRects::GetInstance().btAvaliar);
+        EsperarAte([] { return PlayerInfo::avaliouJogo || Aviso::Atual(); });
+        EXPECT_EQ(PlayerInfo::avaliouJogo, c.abriu);
+        EXPECT_EQ(engine::settings().getInt("av", 0) == 1, c.abriu);
+        EXPECT_EQ(Aviso::Atual() == TextosEnum::Pagina_nao_abriu, !c.abriu);
+        frame();
+        EXPECT_EQ(Desenhos().back().estilo, c.abriu ? "icone_opcoes" : "texto40centro");
+        const auto botoes = OndeFoi("button");
+        EXPECT_EQ(MesmoRetangulo(botoes.at(0), GUIRects::GetInstance().btAvaliar), !c.abriu);
+    }
+}
+
 TEST_F(MenuPrincipalTest, MoreGamesOpensThePublishersPage) {
     CarregarEEsperarMenu();
     Clicar(GUIRects::GetInstance().btMaisJogos);

@@ -167,6 +167,23 @@ TEST_F(TelaDePontosTest, ShareOpensThePostComposerWithTheDistance) {
     EXPECT_FALSE(tela->saindo);
 }
 
+// A share the desktop cannot open is told over the score screen, which stays.
+TEST_F(TelaDePontosTest, AShareThatCannotOpenIsToldOverTheScreen) {
+    engine::UrlOpener::setRecordOnly(false);
+    engine::UrlOpener::setOpenerProgram("false");
+    MostrarEEsperar();
+    Clicar(NoGrupo(GUIRects::btTwitterTelaDePontos));
+    EsperarAte([] { return Aviso::Atual().has_value(); });
+    EXPECT_EQ(Aviso::Atual(), TextosEnum::Pagina_nao_abriu);
+    frame();
+    const auto desenhos = Desenhos();
+    ASSERT_GE(desenhos.size(), 3u);
+    EXPECT_EQ(desenhos[desenhos.size() - 3].estilo, "box");
+    EXPECT_EQ(desenhos.back().estilo, "texto40centro");
+    EXPECT_TRUE(Desenhou("icone_twitter"));
+    EXPECT_FALSE(tela->saindo);
+}
+
 TEST_F(TelaDePontosTest, SocialButtonsOpenTheServicesViewsWhichTakeTheBackKey) {
     MostrarEEsperar();
     Clicar(NoGrupo(GUIRects::btPlacaresTelaDePontos));

@@ -50,6 +50,7 @@ TEST_F(TextosTest, FirstRequestFillsTheEnglishColumn) {
         "Use\n← and →\nto balance",
         "Press ENTER to play",
         "Touch to play",
+        "Could not open the web page",
     };
     EXPECT_EQ(Tabela(), ingles);
     EXPECT_EQ(Textos::GetInstance(), Textos::GetInstance());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/core/app_identity.h"
@@ -22,14 +23,25 @@ namespace {
 constexpr std::string_view kMarketDetails = "market://details?";
 constexpr std::string_view kMarketSearch = "market://search?q=";
 constexpr const char* kDefaultOpener = "xdg-open";
+constexpr double kDefaultSettleSeconds = 5;
 
 // Recording is the start state so that no test or headless run ever starts a browser; the
 // desktop backend switches the real opener on.
+struct Opening {
+    UrlOpener::Request request = 0;
+    UrlOutcome outcome = UrlOutcome::Pending;
+    pid_t child = 0;  // 0 once collected
+    std::chrono::steady_clock::time_point started;
+    std::string link;
+};
+
 struct OpenerState {
     bool recordOnly = true;
     std::vector<std::string> recorded;
     std::string program = kDefaultOpener;
-    std::vector<pid_t> children;
+    double settleSeconds = kDefaultSettleSeconds;
+    UrlOpener::Request lastRequest = 0;
+    std::vector<Opening> openings;
 };
 
 OpenerState& state() {
@@ -63,10 +75,46 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-void reapFinishedChildren(OpenerState& s) {
-    s.children.erase(std::remove_if(s.children.begin(), s.children.end(),
-                                    [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
-                     s.children.end());
+// Collects finished openers without waiting: an exit status of 0 opened the page. An opener
+// that outlives the settling time counts as opened but is still collected later.
+void collectFinished(OpenerState& s) {
+    const auto now = std::chrono::steady_clock::now();
+    for (Opening& o : s.openings) {
+        if (o.child == 0) {
+            continue;
+        }
+        int status = 0;
+        if (waitpid(o.child, &status, WNOHANG) == o.child) {
+            o.child = 0;
+            if (o.outcome == UrlOutcome::Pending) {
+                const bool success = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                o.outcome = success ? UrlOutcome::Opened : UrlOutcome::Failed;
+                if (!success) {
+                    Log::error("open url: " + s.program + " could not open " + o.link +
+                               (WIFEXITED(status)
+                                    ? " (exit status " + std::to_string(WEXITSTATUS(status)) + ")"
+                                    : std::string(" (it was stopped)")));
+                }
+            }
+        } else if (o.outcome == UrlOutcome::Pending &&
+                   std::chrono::duration<double>(now - o.started).count() >= s.settleSeconds) {
+            o.outcome = UrlOutcome::Opened;
+        }
+    }
+    // What has ended and been collected is forgotten once many have piled up.
+    if (s.openings.size() > 64) {
+        s.openings.erase(s.openings.begin(),
+                         std::find_if(s.openings.begin(), s.openings.end(), [](const Opening& o) {
+                             return o.child != 0 || o.outcome == UrlOutcome::Pending;
+                         }));
+    }
+}
+
+UrlOpener::Request finish(OpenerState& s, std::string link, UrlOutcome outcome, pid_t child) {
+    const UrlOpener::Request request = ++s.lastRequest;
+    s.openings.push_back(
+        {request, outcome, child, std::chrono::steady_clock::now(), std::move(link)});
+    return request;
 }
 
 }  // namespace
@@ -96,19 +144,19 @@ std::optional<std::string> UrlOpener::webLink(std::string_view url) {
     return link;
 }
 
-bool UrlOpener::openUrl(const std::string& url) {
+UrlOpener::Request UrlOpener::openUrl(const std::string& url) {
+    OpenerState& s = state();
+    collectFinished(s);
     const std::optional<std::string> link = webLink(url);
     if (!link) {
         Log::error("open url: refused, not a web link: " + printable(url));
-        return false;
+        return finish(s, printable(url), UrlOutcome::Failed, 0);
     }
-    OpenerState& s = state();
     Log::info("open url: " + *link);
     if (s.recordOnly) {
         s.recorded.push_back(*link);
-        return true;
+        return finish(s, *link, UrlOutcome::Opened, 0);
     }
-    reapFinishedChildren(s);
     std::string program = s.program;
     std::string argument = *link;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -116,10 +164,20 @@ bool UrlOpener::openUrl(const std::string& url) {
     const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
         Log::error("open url: cannot start " + program + ": " + std::strerror(rc));
-        return false;
+        return finish(s, *link, UrlOutcome::Failed, 0);
     }
-    s.children.push_back(pid);
-    return true;
+    return finish(s, *link, UrlOutcome::Pending, pid);
+}
+
+UrlOutcome UrlOpener::outcome(Request request) {
+    OpenerState& s = state();
+    collectFinished(s);
+    for (const Opening& o : s.openings) {
+        if (o.request == request) {
+            return o.outcome;
+        }
+    }
+    return UrlOutcome::Failed;
 }
 
 void UrlOpener::setRecordOnly(bool recordOnly) {
@@ -134,12 +192,17 @@ void UrlOpener::setOpenerProgram(std::string program) {
     state().program = std::move(program);
 }
 
+void UrlOpener::setSettleSeconds(double seconds) {
+    state().settleSeconds = seconds;
+}
+
 void UrlOpener::reset() {
     OpenerState& s = state();
-    reapFinishedChildren(s);
+    collectFinished(s);
     s.recordOnly = true;
     s.recorded.clear();
     s.program = kDefaultOpener;
+    s.settleSeconds = kDefaultSettleSeconds;
 }
 
 }  // namespace engine

@@ -14,7 +14,15 @@ using namespace engine;
 
 namespace {
 
-class UrlOpenerTest : public ::testing::Test, private testing_support::CleanProcess {};
+class UrlOpenerTest : public ::testing::Test, private testing_support::CleanProcess {
+protected:
+    static UrlOutcome WaitForTheOpener(UrlOpener::Request request) {
+        for (int i = 0; i < 500 && UrlOpener::outcome(request) == UrlOutcome::Pending; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return UrlOpener::outcome(request);
+    }
+};
 
 TEST_F(UrlOpenerTest, StoreLinksOpenAsTheStoresWebPages) {
     const std::string host = engine::appIdentity().storeWebHost;
@@ -43,7 +51,7 @@ TEST_F(UrlOpenerTest, AnythingButAWebLinkIsRefused) {
                             "https://x/\nrm -rf", "ftp://example.org/", "xdg-open"}) {
         EXPECT_FALSE(UrlOpener::webLink(url)) << url;
         Log::clear();
-        EXPECT_FALSE(UrlOpener::openUrl(url)) << url;
+        EXPECT_EQ(UrlOpener::outcome(UrlOpener::openUrl(url)), UrlOutcome::Failed) << url;
         ASSERT_EQ(Log::lines().size(), 1u);
         EXPECT_EQ(Log::lines()[0].level, LogLine::Level::Error);
         EXPECT_EQ(Log::lines()[0].text.find('\n'), std::string::npos);
@@ -52,7 +60,7 @@ TEST_F(UrlOpenerTest, AnythingButAWebLinkIsRefused) {
 }
 
 TEST_F(UrlOpenerTest, RecordingLogsAndKeepsTheLinkWithoutStartingAnything) {
-    EXPECT_TRUE(UrlOpener::openUrl("market://details?id=X"));
+    EXPECT_EQ(UrlOpener::outcome(UrlOpener::openUrl("market://details?id=X")), UrlOutcome::Opened);
     const std::string link =
         std::string("https://") + engine::appIdentity().storeWebHost + "/store/apps/details?id=X";
     EXPECT_EQ(UrlOpener::recorded(), std::vector<std::string>{link});
@@ -78,10 +86,8 @@ TEST_F(UrlOpenerTest, TheOpenerGetsTheLinkAsItsOneArgumentWithoutAShell) {
 
     const std::string url = "https://example.org/?q=$(touch%20" + marker.string() +
                             ")&x=`id`;touch%20" + marker.string() + "|'\"";
-    ASSERT_TRUE(UrlOpener::openUrl(url));
-    for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const UrlOpener::Request request = UrlOpener::openUrl(url);
+    EXPECT_EQ(WaitForTheOpener(request), UrlOutcome::Opened);
     std::ifstream in(out);
     std::string count, argument;
     std::getline(in, count);
@@ -93,11 +99,45 @@ TEST_F(UrlOpenerTest, TheOpenerGetsTheLinkAsItsOneArgumentWithoutAShell) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(UrlOpenerTest, AnOpenerThatCannotStartIsReported) {
+// No opener, or one that finds no browser (xdg-open then exits with status 3): the opening
+// fails and says why. One that stays running has a browser in the foreground: opened.
+TEST_F(UrlOpenerTest, TheOutcomeFollowsTheOpener) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zembra-outcome-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto opener = [&](const char* name, const char* body) {
+        const std::filesystem::path file = dir / name;
+        std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+        ::chmod(file.c_str(), 0755);
+        return file.string();
+    };
+    struct Case {
+        std::string program;
+        UrlOutcome outcome;
+        const char* logged;  // the error line begins so, or null
+    };
+    const Case cases[] = {
+        {"zembra-no-such-opener", UrlOutcome::Failed,
+         "open url: cannot start zembra-no-such-opener"},
+        {opener("no-browser", "exit 3"), UrlOutcome::Failed, "open url: "},
+        {opener("opens", "exit 0"), UrlOutcome::Opened, nullptr},
+        {opener("stays", "sleep 2"), UrlOutcome::Opened, nullptr},
+    };
     UrlOpener::setRecordOnly(false);
-    UrlOpener::setOpenerProgram("zembra-no-such-opener");
-    EXPECT_FALSE(UrlOpener::openUrl("https://example.org/"));
-    EXPECT_EQ(Log::lines().back().level, LogLine::Level::Error);
+    UrlOpener::setSettleSeconds(0.3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        Log::clear();
+        UrlOpener::setOpenerProgram(c.program);
+        EXPECT_EQ(WaitForTheOpener(UrlOpener::openUrl("https://example.org/")), c.outcome);
+        const bool error =
+            !Log::lines().empty() && Log::lines().back().level == LogLine::Level::Error;
+        EXPECT_EQ(error, c.logged != nullptr);
+        if (c.logged && error) {
+            EXPECT_EQ(Log::lines().back().text.rfind(c.logged, 0), 0u) << Log::lines().back().text;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
