@@ -12,7 +12,7 @@ packages=(
   libharfbuzz-dev
   fonts-dejavu-core fonts-ipafont-gothic
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 xvfb xauth xdg-utils
-  desktop-file-utils appstream man-db
+  desktop-file-utils appstream man-db lintian
 )
 
 missing=()
