@@ -1,4 +1,5 @@
-// CPU time and heap allocations per simulated frame of the headless game during a run.
+// CPU time and heap allocations per simulated frame of the headless game during a run. The
+// allocations are counted at malloc, so those of the C libraries (Bullet, ICU, FreeType) count.
 //
 //   ./build/bench/game_bench
 //
@@ -68,19 +69,33 @@ void RunFrame(benchmark::State& state) {
     HeadlessGame game;
     long frames = 0;
     long allocations = 0;
+    long steadyFrames = 0;
+    long steadyAllocations = 0;
+    long runs = 1;
     for (auto _ : state) {
         if (game.Fallen()) {
             state.PauseTiming();
             game.NewRun();
+            ++runs;
             state.ResumeTiming();
         }
         const long before = testing_support::allocations();
         game.Frame();
-        allocations += testing_support::allocations() - before;
+        const long made = testing_support::allocations() - before;
+        allocations += made;
         ++frames;
+        // The frame in which a run ends builds the score screen; every other one is steady.
+        if (!game.Fallen()) {
+            steadyAllocations += made;
+            ++steadyFrames;
+        }
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+    const auto perFrame = [](long count, long of) {
+        return benchmark::Counter(static_cast<double>(count) / static_cast<double>(of));
+    };
+    state.counters["allocs_per_frame"] = perFrame(allocations, frames);
+    state.counters["allocs_per_steady_frame"] = perFrame(steadyAllocations, steadyFrames);
+    state.counters["runs"] = benchmark::Counter(static_cast<double>(runs));
 }
 BENCHMARK(RunFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

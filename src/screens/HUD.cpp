@@ -97,7 +97,7 @@ void HUD::onGui() {
         Jogando(cor);
     }
     Utilidades::Texto(guiRects->lbDistanciaHUD,
-                      Utilidades::FormatarDistancia(playerStatus->GetDistanciaPercorrida()),
+                      textoDistancia.Texto(playerStatus->GetDistanciaPercorrida()),
                       {"texto100centro_sombra", "texto100centro_contorno", "texto100centro"});
     if (saindo) {
         engine::Gui::setColour({cor.r, cor.g, cor.b, alfaFade});
@@ -112,7 +112,7 @@ void HUD::MenuDePausa() {
     engine::Gui::box(r.peliculaPreta, "", "");
     if (recorde > 0) {
         engine::Gui::label(r.trofeuMenuPausa, "", "icone_trofeu");
-        Utilidades::Texto(r.recordeMenuPausa, Utilidades::FormatarDistancia(recorde),
+        Utilidades::Texto(r.recordeMenuPausa, textoRecorde.Texto(recorde),
                           {"texto40centro_sombra", "texto40centro"});
     }
     if (Utilidades::GetBotaoComIcone(r.btPauseToggle, Icones::play)) {

@@ -11,6 +11,7 @@
 #include "platform/physics/rigidbody.h"
 #include "player/PlayerStatus.h"
 #include "player/ScriptDoJogador.h"
+#include "screens/Utilidades.h"
 
 class GUIRects;
 
@@ -39,6 +40,8 @@ public:
 
 private:
     engine::Ref<engine::RigidBody> corpo;
+    DistanciaEscrita textoDistancia;
+    DistanciaEscrita textoRecorde;
 
     // A character that has fallen, or is missing, ends the overlay.
     bool Caiu() const;

@@ -89,7 +89,7 @@ void TelaDePontos::onGui() {
     engine::Gui::label({0, 124, 640, 209}, "", "bg_amarelo");
     Utilidades::Texto({4, 172, 317, 38}, Textos::GetTexto(TextosEnum::Distancia),
                       {"texto40centro_sombra", "texto40centro"});
-    Utilidades::Texto({6, 236, 312, 68}, Utilidades::FormatarDistancia(distancia),
+    Utilidades::Texto({6, 236, 312, 68}, textoDistancia.Texto(distancia),
                       {"texto60centro_sombra", "texto60centro"});
     if (novoRecorde) {
         Utilidades::Texto({318, 134, 315, 38}, Textos::GetTexto(TextosEnum::Novo),
@@ -97,7 +97,7 @@ void TelaDePontos::onGui() {
     }
     Utilidades::Texto({318, 172, 315, 38}, Textos::GetTexto(TextosEnum::Melhor),
                       {"texto40centro_sombra", "texto40centro"});
-    Utilidades::Texto({320, 236, 312, 68}, Utilidades::FormatarDistancia(distanciaRecorde),
+    Utilidades::Texto({320, 236, 312, 68}, textoRecorde.Texto(distanciaRecorde),
                       {"texto60centro_sombra", "texto60centro"});
     Botoes();
 

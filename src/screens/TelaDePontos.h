@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/task.h"
 #include "platform/gui/skin.h"
+#include "screens/Utilidades.h"
 
 class GUIRects;
 class GameManager;
@@ -40,6 +41,9 @@ public:
 private:
     engine::Task MostrarGUI();
     engine::Task SairDoMenu();
+
+    DistanciaEscrita textoDistancia;
+    DistanciaEscrita textoRecorde;
 
     void Botoes();
 };

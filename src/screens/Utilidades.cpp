@@ -1,5 +1,6 @@
 #include "screens/Utilidades.h"
 
+#include <cmath>
 #include <utility>
 
 #include "platform/core/statics.h"
@@ -68,6 +69,19 @@ void Utilidades::Texto(engine::Rect rect, std::string_view texto,
 
 std::string Utilidades::FormatarDistancia(float distancia) {
     return engine::Culture::formatN1(distancia) + " m";
+}
+
+// The tenth as shown: rounded half away from zero, exact for every float (see the culture's n1).
+const std::string& DistanciaEscrita::Texto(float distancia) {
+    const double decimoAgora = std::floor(std::abs(static_cast<double>(distancia)) * 10 + 0.5);
+    const bool negativaAgora = std::signbit(distancia);
+    if (decimo < 0 || decimoAgora != decimo || negativaAgora != negativa) {
+        engine::Culture::formatN1(distancia, texto);
+        texto += " m";
+        decimo = decimoAgora;
+        negativa = negativaAgora;
+    }
+    return texto;
 }
 
 void Utilidades::SetAlfaDaCor(float alfa) {

@@ -38,6 +38,18 @@ struct Icones {
     static constexpr IconeDeBotao twitter{"icone_twitter", {28, 32, 44, 36}};
 };
 
+// A distance shown every frame: formatted anew only when the shown tenth changes, so a steady
+// frame does no number formatting and no allocation.
+class DistanciaEscrita {
+public:
+    const std::string& Texto(float distancia);
+
+private:
+    std::string texto;
+    double decimo = -1;  // the tenth shown, rounded; -1 before the first text
+    bool negativa = false;
+};
+
 class Utilidades : public engine::Component {
 public:
     // Scene data.

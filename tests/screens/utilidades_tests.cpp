@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
+#include "platform/services/culture.h"
 #include "screen_test.h"
 #include "screens/Utilidades.h"
 
@@ -161,3 +162,21 @@ TEST_F(UtilidadesTest, SoundsOfAnUnloadedSceneAreSkipped) {
 }
 
 }  // namespace
+
+// The shown distance is written anew only when its tenth changes; along a walk, across ties and
+// the thousands, and back through zero it always reads as the distance formatted afresh.
+TEST(DistanciaEscritaTest, ReadsAsTheDistanceFormattedAfresh) {
+    engine::Culture::setUserLocale("de_DE");
+    DistanciaEscrita escrita;
+    std::vector<float> caminho = {0.0f,      0.04f,   0.05f,   0.0999f, 0.15f,   0.25f,
+                                  0.2501f,   999.94f, 999.95f, 999.96f, 1000.0f, 12345.65f,
+                                  12345.66f, 5.0f,    -0.04f,  -0.0f,   0.0f,    -1.05f};
+    for (float d = 0; d < 30; d += 0.03f) {
+        caminho.push_back(d);
+    }
+    for (const float d : caminho) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(escrita.Texto(d), Utilidades::FormatarDistancia(d));
+    }
+    engine::Culture::setUserLocale("");
+}

@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <deque>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
@@ -15,6 +16,33 @@ void collectSubtree(Object& root, std::vector<Object*>& out) {
         collectSubtree(*child, out);
     }
 }
+
+// Lists of subtrees kept from call to call, one per depth of nested activation (a component's
+// enabling may activate other objects), so switching pooled objects on and off allocates nothing.
+class SubtreeList {
+public:
+    SubtreeList() {
+        thread_local std::deque<std::vector<Object*>>
+            lists;  // growing keeps the outer lists in place
+        thread_local size_t depth = 0;
+        depth_ = &depth;
+        if (lists.size() <= depth) {
+            lists.emplace_back();
+        }
+        list_ = &lists[depth];
+        ++depth;
+        list_->clear();
+    }
+    ~SubtreeList() { --*depth_; }
+    SubtreeList(const SubtreeList&) = delete;
+    SubtreeList& operator=(const SubtreeList&) = delete;
+
+    std::vector<Object*>& operator*() { return *list_; }
+
+private:
+    std::vector<Object*>* list_;
+    size_t* depth_;
+};
 
 }  // namespace
 
@@ -42,7 +70,8 @@ void Object::setActive(bool active) {
 }
 
 void Object::refreshHierarchy() {
-    std::vector<Object*> subtree;
+    SubtreeList list;
+    std::vector<Object*>& subtree = *list;
     collectSubtree(*this, subtree);
     const bool buildingNow = engine_.building();
     if (!buildingNow) {

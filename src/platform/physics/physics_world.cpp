@@ -166,11 +166,27 @@ struct ColliderSlot {
     Participant participant;
 };
 
+// Shapes taken from an animated figure's world scale wobble in their last bits from frame to
+// frame; rebuilding a Bullet object for that would cost allocations and contact state.
+bool sameShape(const ColliderShape& a, const ColliderShape& b) {
+    const auto near = [](float x, float y) {
+        return std::abs(x - y) <= 1e-5f * std::max({1.0f, std::abs(x), std::abs(y)});
+    };
+    const auto nearVector = [&](Vector3 x, Vector3 y) {
+        return near(x.x, y.x) && near(x.y, y.y) && near(x.z, y.z);
+    };
+    return a.kind == b.kind && a.axis == b.axis && nearVector(a.center, b.center) &&
+           nearVector(a.halfExtents, b.halfExtents) && near(a.radius, b.radius) &&
+           near(a.height, b.height);
+}
+
 struct BodyPart {
     const Collider* collider;
     ColliderShape shape;
 
-    bool operator==(const BodyPart&) const = default;
+    bool operator==(const BodyPart& other) const {
+        return collider == other.collider && sameShape(shape, other.shape);
+    }
 };
 
 struct BodySlot {
@@ -258,7 +274,7 @@ struct PhysicsWorld::Impl {
             }
             Object* owner = ownerOf(*c->object);
             const Participant participant{owner, owner, c->collider->isTrigger(), false};
-            if (c->standalone && (c->shape == shape && c->participant == participant)) {
+            if (c->standalone && sameShape(c->shape, shape) && c->participant == participant) {
                 continue;
             }
             removeStandalone(*c);

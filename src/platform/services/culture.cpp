@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -108,29 +109,101 @@ std::string plainN1(float value) {
     return std::string(buffer, result.ptr);
 }
 
-// "n1": exactly one decimal, rounded half away from zero, grouped at every thousand.
-std::string formatN1In(const Locale& locale, float value) {
-    // Formatters are costly to build and the overlay formats every frame: keep one per locale.
-    thread_local std::map<std::string, icu::number::LocalizedNumberFormatter> formatters;
-    const Locale& culture = isInvariant(locale) ? Locale::getRoot() : locale;
-    auto it = formatters.find(culture.getName());
-    if (it == formatters.end()) {
-        it =
-            formatters
-                .emplace(culture.getName(), icu::number::NumberFormatter::withLocale(culture)
-                                                .precision(icu::number::Precision::fixedFraction(1))
-                                                .grouping(UNUM_GROUPING_ON_ALIGNED)
-                                                .roundingMode(UNUM_ROUND_HALFUP))
-                .first;
-    }
+icu::number::LocalizedNumberFormatter n1FormatterOf(const Locale& culture) {
+    return icu::number::NumberFormatter::withLocale(culture)
+        .precision(icu::number::Precision::fixedFraction(1))
+        .grouping(UNUM_GROUPING_ON_ALIGNED)
+        .roundingMode(UNUM_ROUND_HALFUP);
+}
+
+std::string icuN1(const icu::number::LocalizedNumberFormatter& formatter, float value) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::number::FormattedNumber formatted = it->second.formatDouble(value, status);
+    const icu::number::FormattedNumber formatted = formatter.formatDouble(value, status);
     const icu::UnicodeString text = formatted.toString(status);
     if (U_FAILURE(status)) {
         logFailure("number formatting", status);
         return plainN1(value);
     }
     return utf8(text);
+}
+
+// How one culture writes "n1". ICU allocates on every call, and the overlay shows a number every
+// frame, so the common layout (ASCII digits, a minus sign in front, groups of three) is learnt
+// from ICU once and then written directly; a culture ICU writes otherwise stays with ICU.
+struct N1Culture {
+    icu::number::LocalizedNumberFormatter formatter;
+    std::string minus;
+    std::string group;
+    std::string decimal;
+    bool direct = false;
+
+    // Half away from zero, exactly: a float times 10 plus a half is exact in a double.
+    bool writeDirect(float value, std::string& out) const {
+        const double tenths = std::floor(std::abs(static_cast<double>(value)) * 10 + 0.5);
+        if (!(tenths < 1e15)) {
+            return false;
+        }
+        const auto whole = static_cast<unsigned long long>(tenths / 10);
+        const auto decimalDigit = static_cast<char>('0' + static_cast<int>(std::fmod(tenths, 10)));
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+        const auto count = static_cast<size_t>(end - digits);
+        out.clear();
+        if (std::signbit(value)) {
+            out += minus;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0 && (count - i) % 3 == 0) {
+                out += group;
+            }
+            out += digits[i];
+        }
+        out += decimal;
+        out += decimalDigit;
+        return true;
+    }
+
+    explicit N1Culture(const Locale& culture) : formatter(n1FormatterOf(culture)) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::DecimalFormatSymbols symbols(culture, status);
+        if (U_FAILURE(status)) {
+            return;
+        }
+        using S = icu::DecimalFormatSymbols;
+        minus = utf8(symbols.getConstSymbol(S::kMinusSignSymbol));
+        group = utf8(symbols.getConstSymbol(S::kGroupingSeparatorSymbol));
+        decimal = utf8(symbols.getConstSymbol(S::kDecimalSeparatorSymbol));
+        // The learnt layout stands only if it writes these exactly as ICU does.
+        direct = true;
+        std::string mine;
+        for (const float sample : {0.0f, 0.05f, 0.25f, 7.95f, 999.95f, 1234.56f, 123456.7f,
+                                   1234567.9f, -0.04f, -1234.56f}) {
+            direct = writeDirect(sample, mine) && mine == icuN1(formatter, sample);
+            if (!direct) {
+                return;
+            }
+        }
+    }
+};
+
+// "n1": exactly one decimal, rounded half away from zero, grouped at every thousand.
+void formatN1In(const Locale& locale, float value, std::string& out) {
+    thread_local std::map<std::string, N1Culture, std::less<>> cultures;
+    const Locale& culture = isInvariant(locale) ? Locale::getRoot() : locale;
+    const std::string_view name = culture.getName();
+    auto it = cultures.find(name);
+    if (it == cultures.end()) {
+        it = cultures.emplace(std::string(name), N1Culture(culture)).first;
+    }
+    if (!it->second.direct || !it->second.writeDirect(value, out)) {
+        out = icuN1(it->second.formatter, value);
+    }
+}
+
+std::string formatN1In(const Locale& locale, float value) {
+    std::string out;
+    formatN1In(locale, value, out);
+    return out;
 }
 
 std::string decimalSeparatorOf(const Locale& locale) {
@@ -180,6 +253,10 @@ const StaticReset s_resetUserLocale([] { Culture::setUserLocale(""); });
 
 std::string Culture::formatN1(float value) {
     return formatN1In(userLocale(), value);
+}
+
+void Culture::formatN1(float value, std::string& out) {
+    formatN1In(userLocale(), value, out);
 }
 
 std::string Culture::formatInvariantN1(float value) {

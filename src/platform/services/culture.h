@@ -14,6 +14,8 @@ public:
     // --- Shown numbers, in the user's culture
     // One decimal, grouped thousands ("n1"): 1234.56 gives "1,234.6", "1.234,6" or "1 234,6".
     static std::string formatN1(float value);
+    // The same into out, reusing its storage: no allocation once out is large enough.
+    static void formatN1(float value, std::string& out);
     // The shortest text that reads back as the same float, without grouping, with the culture's
     // decimal separator (12.5 gives "12.5" or "12,5"); scientific ("1E+09") for very large or
     // small values.

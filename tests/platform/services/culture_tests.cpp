@@ -1,6 +1,7 @@
 #include "platform/services/culture.h"
 
 #include <gtest/gtest.h>
+#include <unicode/numberformatter.h>
 
 #include <cmath>
 #include <limits>
@@ -59,6 +60,36 @@ TEST_F(CultureTest, N1FollowsTheUserCulture) {
     for (const Case& c : cases) {
         Culture::setUserLocale(c.locale);
         EXPECT_EQ(Culture::formatN1(c.value), c.text) << c.locale;
+    }
+}
+
+// The shown distance is written without ICU where a culture's layout allows; it must read exactly
+// as ICU writes it, ties and grouping included, and reuse the caller's storage.
+TEST_F(CultureTest, N1WrittenWithoutIcuReadsAsIcuWritesIt) {
+    std::vector<float> values = {0.0f,    -0.0f,    0.05f, 0.15f, 0.25f,  0.35f,  999.95f,
+                                 1000.0f, 9999.95f, 1e9f,  3e12f, -0.04f, -0.05f, -1234.56f};
+    for (float v = 0.01f; v < 20000; v = v * 1.37f + 0.013f) {
+        values.push_back(v);
+    }
+    for (const char* locale : {"C", "en_US", "de_DE", "fr_FR", "ru_RU", "pt_BR", "es_ES", "ja_JP",
+                               "de_CH", "hi_IN", "ar_EG", "fa_IR"}) {
+        Culture::setUserLocale(locale);
+        const icu::Locale culture =
+            std::string_view(locale) == "C" ? icu::Locale::getRoot() : icu::Locale(locale);
+        const auto icu = icu::number::NumberFormatter::withLocale(culture)
+                             .precision(icu::number::Precision::fixedFraction(1))
+                             .grouping(UNUM_GROUPING_ON_ALIGNED)
+                             .roundingMode(UNUM_ROUND_HALFUP);
+        std::string into;
+        for (const float v : values) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::string expected;
+            icu.formatDouble(v, status).toString(status).toUTF8String(expected);
+            ASSERT_TRUE(U_SUCCESS(status));
+            EXPECT_EQ(Culture::formatN1(v), expected) << v << " in " << locale;
+            Culture::formatN1(v, into);
+            EXPECT_EQ(into, expected) << v << " in " << locale;
+        }
     }
 }
 
