@@ -46,6 +46,20 @@ struct Load {
     AdSdk::LoadCompletion completion;
     std::shared_ptr<Wakeup> wakeup;
     std::thread worker;
+
+    void wakeWorker() {
+        {
+            const std::lock_guard lock(wakeup->mutex);
+            wakeup->cancelled = true;
+        }
+        wakeup->signal.notify_all();
+    }
+    void stopWorker() {
+        wakeWorker();
+        if (worker.joinable()) {
+            worker.join();
+        }
+    }
 };
 
 struct Sdk {
@@ -59,16 +73,10 @@ struct Sdk {
 
     void stopWorkers() {
         for (Load& load : loads) {
-            {
-                const std::lock_guard lock(load.wakeup->mutex);
-                load.wakeup->cancelled = true;
-            }
-            load.wakeup->signal.notify_all();
+            load.wakeWorker();
         }
         for (Load& load : loads) {
-            if (load.worker.joinable()) {
-                load.worker.join();
-            }
+            load.stopWorker();
         }
         loads.clear();
     }
@@ -224,7 +232,9 @@ void AdSdk::deliverWhenDue(uint64_t id) {
         Engine::current().post([id] { deliverWhenDue(id); });
         return;
     }
-    it->worker.join();
+    // Delivery keeps to the engine's clock: a headless run, whose clock outpaces the wall, does not
+    // wait for the worker to sleep out the loading time.
+    it->stopWorker();
     const LoadCompletion completion = std::move(it->completion);
     const std::string adUnitId = it->adUnitId;
     const bool fails = it->fails;

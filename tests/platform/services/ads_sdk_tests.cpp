@@ -88,6 +88,16 @@ TEST_F(AdSdkTest, ALoadCompletesOnTheMainThreadOnceItsTimeHasPassedOnTheEngineCl
     EXPECT_NE(ad->responseInfo().find("unit"), std::string::npos);
 }
 
+// A headless clock runs far ahead of the wall: an hour's load on it must not hold the main
+// thread for an hour of real time (the suite's timeout would end this test).
+TEST_F(AdSdkTest, ALoadDueOnAFastEngineClockDoesNotWaitForTheWall) {
+    AdSdk::setLoadDelay(3600);
+    load();
+    runFor(3600.1, 1.0);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(ad.has_value());
+}
+
 TEST_F(AdSdkTest, TurnedOffTheLoadsFailWithAnError) {
     AdSdk::setDisabled(true);
     AdSdk::setLoadDelay(0);
