@@ -124,6 +124,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
+    moved();
     if (parent_) {
         parent_->children_.push_back(this);
     }
@@ -156,9 +157,10 @@ Vector3 Object::position() const {
 void Object::setPosition(Vector3 position) {
     if (!parent_) {
         localPosition_ = position;
-        return;
+    } else {
+        localPosition_ = Vector3(glm::inverse(parent_->worldMatrix()) * Vector4(position, 1.0f));
     }
-    localPosition_ = Vector3(glm::inverse(parent_->worldMatrix()) * Vector4(position, 1.0f));
+    moved();
 }
 
 Quaternion Object::rotation() const {
@@ -167,12 +169,28 @@ Quaternion Object::rotation() const {
 
 void Object::setRotation(Quaternion rotation) {
     localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation;
+    moved();
 }
 
-Matrix4 Object::worldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
-    return parent_ ? parent_->worldMatrix() * local : local;
+const Matrix4& Object::worldMatrix() const {
+    if (worldStale_) {
+        const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) *
+                              glm::mat4_cast(localRotation_) *
+                              glm::scale(Matrix4(1.0f), localScale_);
+        world_ = parent_ ? parent_->worldMatrix() * local : local;
+        worldStale_ = false;
+    }
+    return world_;
+}
+
+void Object::moved() {
+    if (worldStale_) {
+        return;
+    }
+    worldStale_ = true;
+    for (Object* child : children_) {
+        child->moved();
+    }
 }
 
 void Object::attach(std::unique_ptr<Component> component) {

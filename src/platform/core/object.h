@@ -52,12 +52,22 @@ public:
     Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
     // Pose relative to the parent.
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        moved();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion q) { localRotation_ = q; }
+    void setLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        moved();
+    }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
-    Matrix4 worldMatrix() const;
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        moved();
+    }
+    // Kept until this object or one above it moves.
+    const Matrix4& worldMatrix() const;
     // Moves by a world-space offset.
     void translate(Vector3 offset) { setPosition(position() + offset); }
     // Turns by Euler angles in degrees about the object's own axes.
@@ -122,10 +132,14 @@ private:
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
+    // A stale matrix here means stale ones in every child too, so marking stops at a stale one.
+    mutable Matrix4 world_{1.0f};
+    mutable bool worldStale_ = true;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<Liveness> liveness_ = std::make_shared<Liveness>();
 
     void attach(std::unique_ptr<Component> component);
+    void moved();
     void refreshHierarchy();
 };
 
