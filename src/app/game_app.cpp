@@ -6,6 +6,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/run_recorder.h"
 #include "app/trace.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
@@ -63,6 +64,10 @@ bool GameApp::IsLayoutRect(const std::string& name) {
 }
 
 void GameApp::OpenSavedData() {
+    if (options.memoryOnly) {
+        engine::settings().openInMemory();
+        return;
+    }
     if (!options.dataDir.empty()) {
         engine::Paths::setDataDir(options.dataDir);
     }
@@ -73,23 +78,39 @@ void GameApp::OpenSavedData() {
     }
 }
 
-void GameApp::StartEngine() {
+void GameApp::StartEngine(const engine::Script* script) {
     engine = std::make_unique<engine::Engine>();
-    engine->setScreenSize(options.width, options.height);
+    const auto* start = script && script->start ? &*script->start : nullptr;
+    if (start && script->screen && !options.sizeGiven) {
+        engine->setScreenSize(script->screen->first, script->screen->second);
+    } else {
+        engine->setScreenSize(options.width, options.height);
+    }
     engine->setPhysics(std::make_unique<engine::PhysicsWorld>());
     systems = std::make_unique<Systems>();
     engine->setGui(&systems->gui);
+    if (options.recordRuns) {
+        recorder = std::make_unique<RunRecorder>(*engine, ParaOCanvas);
+    }
     engine::localSocial().setSignedOutOverride(options.signedOut);
     engine::AdSdk::setDisabled(options.noAds);
     // The social service's views name the leaderboard and the achievements from the start.
     PlacaresManager::GetInstance();
     ConquistasManager::GetInstance();
     RegistrarCenas();
-    engine->loadScene(CENA_INICIAL);
+    if (!start) {
+        engine->loadScene(CENA_INICIAL);
+        return;
+    }
+    AplicarEstadoDaPartida(script->state);
+    engine->setClock({start->unscaledTime, start->gameTime, start->physicsAccumulator,
+                      static_cast<float>(start->timeScale)});
+    engine->loadScene(start->scene);
 }
 
 void GameApp::Finish() {
     engine::settings().flush();
+    recorder.reset();
     engine.reset();
     systems.reset();
     engine::AudioDevice::close();
@@ -105,7 +126,7 @@ int GameApp::RunHeadless(const engine::Script& script) {
     } else if (script.seed) {
         engine::Random::seed(*script.seed);
     }
-    StartEngine();
+    StartEngine(&script);
 
     engine::ScriptPlayer player(script, ParaATela, CentroDoRetangulo);
     while (!engine->quitRequested()) {
@@ -117,6 +138,9 @@ int GameApp::RunHeadless(const engine::Script& script) {
         engine->runFrame(player.inputUntil(end), dt);
         if (options.trace) {
             traceOut << TraceLine(*engine) << '\n';
+        }
+        if (stopCheck && stopCheck()) {
+            break;
         }
     }
     traceOut.flush();
@@ -139,7 +163,7 @@ int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
         options.seed ? *options.seed
                      : (script && script->seed ? *script->seed : std::random_device{}());
     engine::Random::seed(seed);
-    StartEngine();
+    StartEngine(script ? &*script : nullptr);
 
     engine::WindowOptions janela;
     janela.title = "zembra";

@@ -1,6 +1,7 @@
 #pragma once
 // The game as a process: data folder, log, stored settings, the engine with its systems, the
 // scenes, and the main loop of the chosen backend.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "platform/core/engine.h"
 #include "platform/headless/script.h"
 
+class RunRecorder;
+
 class GameApp {
 public:
     // The trace, when asked for, goes to traceOut.
@@ -18,6 +21,11 @@ public:
 
     int RunHeadless(const engine::Script& script);
     int RunDesktop(const std::optional<engine::Script>& script);
+    // Asked after every headless frame; true ends the session there.
+    void SetStopCheck(std::function<bool()> stop) { stopCheck = std::move(stop); }
+
+    // The run recorder while runs are recorded.
+    RunRecorder* Recorder() const { return recorder.get(); }
 
     // Whether scripts may click a layout rectangle of this name.
     static bool IsLayoutRect(const std::string& name);
@@ -28,8 +36,11 @@ private:
     std::unique_ptr<engine::Engine> engine;
     struct Systems;
     std::unique_ptr<Systems> systems;
+    std::function<bool()> stopCheck;
+    std::unique_ptr<RunRecorder> recorder;
 
     void OpenSavedData();
-    void StartEngine();
+    // A script recorded from a scene load starts at that scene, its clocks, screen and state.
+    void StartEngine(const engine::Script* script);
     void Finish();
 };

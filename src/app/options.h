@@ -17,6 +17,10 @@ struct Options {
     bool signedOut = false;
     bool noAds = false;
     bool fullscreen = false;
+    // Each run is recorded as a replay (an online social service posts it).
+    bool recordRuns = false;
+    // Saved data and the log stay in memory (a session that only checks a replay).
+    bool memoryOnly = false;
 };
 
 // Parsed options, or the exit status when the command line asked for help or was wrong (the

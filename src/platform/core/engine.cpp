@@ -158,6 +158,9 @@ void Engine::runPosted() {
 void Engine::runFrame(const FrameInput& input, double elapsed) {
     ++frame_;
     loadPendingScene();
+    if (frameObserver_) {
+        frameObserver_(input, elapsed);
+    }
 
     input_ = input;
     if (input_.quit) {
@@ -442,9 +445,19 @@ void Engine::loadPendingScene() {
                  tasks_.end());
 
     sceneName_ = name;
+    if (sceneLoadObserver_) {
+        sceneLoadObserver_(name);
+    }
     beginBatch();
     it->second(*this);
     endBatch();
+}
+
+void Engine::setClock(const Clock& clock) {
+    unscaledTime_ = clock.unscaledTime;
+    gameTime_ = clock.gameTime;
+    physicsAccumulator_ = clock.physicsAccumulator;
+    setTimeScale(clock.timeScale);
 }
 
 void Engine::deliverAppPause(bool paused) {

@@ -64,6 +64,26 @@ public:
     void runFrame(const FrameInput& input, double elapsed);
     const FrameInput& input() const { return input_; }
 
+    // --- Recording a stretch of a session and playing it again
+    // The clocks a session stands at between frames; a recording taken from a scene load
+    // carries them, so its replay starts at the same times and repeats bit for bit.
+    struct Clock {
+        double unscaledTime = 0;
+        double gameTime = 0;
+        double physicsAccumulator = 0;
+        float timeScale = 1;
+    };
+    Clock clock() const { return {unscaledTime_, gameTime_, physicsAccumulator_, timeScale_}; }
+    void setClock(const Clock& clock);
+    // Told a scene's name just before its objects are built.
+    void setSceneLoadObserver(std::function<void(const std::string&)> observer) {
+        sceneLoadObserver_ = std::move(observer);
+    }
+    // Told each frame's input and elapsed time, after the frame's scene load.
+    void setFrameObserver(std::function<void(const FrameInput&, double)> observer) {
+        frameObserver_ = std::move(observer);
+    }
+
     // --- Time
     float deltaTime() const { return inPhysicsTick_ ? Time::kPhysicsStep : deltaTime_; }
     double gameTime() const { return gameTime_; }
@@ -147,6 +167,8 @@ private:
     std::vector<std::function<void()>> lowMemoryHandlers_;
     std::vector<std::function<void()>> posted_;
     std::mutex postedMutex_;
+    std::function<void(const std::string&)> sceneLoadObserver_;
+    std::function<void(const FrameInput&, double)> frameObserver_;
 
     Engine* previous_ = nullptr;
 

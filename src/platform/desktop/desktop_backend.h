@@ -16,7 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/frame_limiter.h"
-#include "platform/desktop/script_recorder.h"
+#include "platform/headless/script_recorder.h"
 
 namespace engine {
 

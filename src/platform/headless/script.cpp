@@ -170,6 +170,36 @@ std::variant<Script, ScriptError> parseScript(const std::string& text) {
                 script.seed = static_cast<unsigned long long>(*n);
             }
             p.expectCount(2);
+        } else if (w[0] == "start") {
+            if (w.size() < 2) {
+                p.fail("start needs a scene name");
+            } else {
+                const ScriptStart start{w[1], p.num(2, "unscaled time"), p.num(3, "game time"),
+                                        p.num(4, "physics time"), p.num(5, "time scale")};
+                if (!p.error && (start.unscaledTime < 0 || start.gameTime < 0 ||
+                                 start.physicsAccumulator < 0 || start.timeScale < 0)) {
+                    p.fail("start times must not be negative");
+                }
+                script.start = start;
+            }
+            p.expectCount(6);
+        } else if (w[0] == "screen") {
+            const auto width = w.size() > 1 ? integer(w[1]) : std::nullopt;
+            const auto height = w.size() > 2 ? integer(w[2]) : std::nullopt;
+            if (!width || !height || *width < 16 || *height < 16 || *width > 16384 ||
+                *height > 16384) {
+                p.fail("screen needs a width and height from 16 to 16384 pixels");
+            } else {
+                script.screen = {static_cast<int>(*width), static_cast<int>(*height)};
+            }
+            p.expectCount(3);
+        } else if (w[0] == "state") {
+            if (w.size() < 3) {
+                p.fail("state needs a name and a value");
+            } else {
+                script.state[w[1]] = w[2];
+            }
+            p.expectCount(3);
         } else if (w[0] == "until") {
             script.until = p.num(1, "time");
             p.expectCount(2);

@@ -12,6 +12,13 @@
 //   at T click NAME      ... at the centre of a named layout rectangle
 //   at T press|release|drag X Y
 //   at T background | foreground | quit
+//
+// A stretch recorded from a scene load (one run of the game) names where it starts:
+//   start SCENE U G A S  the scene loaded first, at unscaled time U, game time G, physics
+//                        time not yet stepped A and time scale S
+//   screen W H           the screen size in pixels
+//   state NAME VALUE     a value of the game's own state at the start, kept for the game
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -34,7 +41,18 @@ struct ScriptEvent {
     int line = 0;
 };
 
+struct ScriptStart {
+    std::string scene;
+    double unscaledTime = 0;
+    double gameTime = 0;
+    double physicsAccumulator = 0;
+    double timeScale = 1;
+};
+
 struct Script {
+    std::optional<ScriptStart> start;
+    std::optional<std::pair<int, int>> screen;
+    std::map<std::string, std::string> state;
     std::vector<double> frameTimes;  // empty: 1/60 s
     std::optional<unsigned long long> seed;
     std::optional<double> until;

@@ -1,4 +1,4 @@
-#include "platform/desktop/script_recorder.h"
+#include "platform/headless/script_recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/script_recorder.h"
+#include "platform/headless/script_recorder.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,8 +18,10 @@ std::string exact(double value) {
     return std::string(text, result.ptr);
 }
 
-float quantized(float g) {
-    return static_cast<float>(std::round(double(g) * 1000.0) / 1000.0);
+Script seedOnly(std::optional<unsigned long long> seed) {
+    Script header;
+    header.seed = seed;
+    return header;
 }
 
 }  // namespace
@@ -35,23 +37,39 @@ ScriptRecorder::ScriptRecorder(const std::filesystem::path& path, ToCanvas toCan
         finished_ = true;
         return;
     }
-    start(seed);
+    start(seedOnly(seed));
 }
 
 ScriptRecorder::ScriptRecorder(std::ostream& out, ToCanvas toCanvas,
                                std::optional<unsigned long long> seed)
     : out_(out), toCanvas_(std::move(toCanvas)) {
-    start(seed);
+    start(seedOnly(seed));
+}
+
+ScriptRecorder::ScriptRecorder(std::ostream& out, ToCanvas toCanvas, const Script& header)
+    : out_(out), toCanvas_(std::move(toCanvas)) {
+    start(header);
 }
 
 ScriptRecorder::~ScriptRecorder() {
     finish();
 }
 
-void ScriptRecorder::start(std::optional<unsigned long long> seed) {
+void ScriptRecorder::start(const Script& header) {
     out_ << "# recorded session: frame times, then what the player did at each time\n";
-    if (seed) {
-        out_ << "seed " << *seed << '\n';
+    if (header.seed) {
+        out_ << "seed " << *header.seed << '\n';
+    }
+    if (const auto& s = header.start) {
+        out_ << "start " << s->scene << ' ' << exact(s->unscaledTime) << ' ' << exact(s->gameTime)
+             << ' ' << exact(s->physicsAccumulator) << ' ' << exact(s->timeScale) << '\n';
+        time_ = s->unscaledTime;
+    }
+    if (header.screen) {
+        out_ << "screen " << header.screen->first << ' ' << header.screen->second << '\n';
+    }
+    for (const auto& [name, value] : header.state) {
+        out_ << "state " << name << ' ' << value << '\n';
     }
 }
 
@@ -103,8 +121,9 @@ void ScriptRecorder::record(const FrameInput& input, double elapsed) {
         write(e);
         touches_ = touches;
     }
-    const Vector3 tilt(quantized(input.acceleration.x), quantized(input.acceleration.y),
-                       quantized(input.acceleration.z));
+    // Written exactly (nine digits read back as the same float): a replay must feed the game
+    // the very values the player gave it.
+    const Vector3 tilt = input.acceleration;
     if (tilt != tilt_) {
         ScriptEvent e = event(T::Tilt);
         e.tilt = tilt;

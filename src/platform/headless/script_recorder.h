@@ -27,6 +27,9 @@ public:
                    std::optional<unsigned long long> seed = std::nullopt);
     ScriptRecorder(std::ostream& out, ToCanvas toCanvas,
                    std::optional<unsigned long long> seed = std::nullopt);
+    // Records a stretch that starts where `header` says (its seed, start, screen and state are
+    // written first; event times go on from the start's unscaled time).
+    ScriptRecorder(std::ostream& out, ToCanvas toCanvas, const Script& header);
     ~ScriptRecorder();
     ScriptRecorder(const ScriptRecorder&) = delete;
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
@@ -54,7 +57,7 @@ private:
     Vector3 tilt_{0, 0, 0};
     bool pointerHeld_ = false;
 
-    void start(std::optional<unsigned long long> seed);
+    void start(const Script& header);
     void writeFrameTime(double elapsed);
     void write(const ScriptEvent& event);
 };
