@@ -10,6 +10,7 @@ packages=(
   libfreetype-dev libfontconfig-dev librsvg2-dev libcairo2-dev libpng-dev
   libxml2-dev libicu-dev libsqlite3-dev
   libharfbuzz-dev
+  libcpp-httplib-dev nlohmann-json3-dev libpqxx-dev libsodium-dev libcurl4-openssl-dev postgresql-15
   fonts-dejavu-core fonts-ipafont-gothic
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 xvfb xauth xdg-utils
   desktop-file-utils appstream man-db lintian

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "app/run_recorder.h"
 #include "app/trace.h"
+#include "game/GameManager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
@@ -25,6 +29,7 @@
 #include "screens/GUIRects.h"
 #include "social/ConquistasManager.h"
 #include "social/PlacaresManager.h"
+#include "zembra/config.h"
 
 namespace {
 
@@ -116,6 +121,32 @@ void GameApp::Finish() {
     engine::AudioDevice::close();
 }
 
+void GameApp::SaveFinishedRun() {
+    const GameManager* gm = GameManager::GetInstance();
+    if (options.replaysDir.empty() || !recorder || !gm || !gm->FoiFimDeJogo() ||
+        !gm->playerStatus) {
+        return;
+    }
+    // Taken once: the recorder holds nothing more until the game scene loads again.
+    const auto replay = recorder->FinishReplay();
+    if (!replay) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(options.replaysDir, error);
+    const auto path = std::filesystem::path(options.replaysDir) /
+                      ("run-" + std::to_string(++runsSaved) + ".json");
+    std::ofstream out(path, std::ios::trunc);
+    out << nlohmann::json{{"build", config::kVersion},
+                          {"replay", *replay},
+                          {"distance", static_cast<double>(gm->playerStatus->distanciaPercorrida)}}
+               .dump()
+        << '\n';
+    if (!out) {
+        engine::Log::error("replays: cannot write " + path.string());
+    }
+}
+
 int GameApp::RunHeadless(const engine::Script& script) {
     engine::AudioDevice::useSilentDriver();
     engine::UrlOpener::setRecordOnly(true);
@@ -139,6 +170,7 @@ int GameApp::RunHeadless(const engine::Script& script) {
         if (options.trace) {
             traceOut << TraceLine(*engine) << '\n';
         }
+        SaveFinishedRun();
         if (stopCheck && stopCheck()) {
             break;
         }
@@ -196,6 +228,7 @@ int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
         backend->setInputSource([&player](double fim) { return player->inputUntil(fim); });
     }
     backend->setFrameHandler([&] {
+        SaveFinishedRun();
         if (options.trace) {
             traceOut << TraceLine(*engine) << '\n';
         }

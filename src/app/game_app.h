@@ -38,9 +38,12 @@ private:
     std::unique_ptr<Systems> systems;
     std::function<bool()> stopCheck;
     std::unique_ptr<RunRecorder> recorder;
+    int runsSaved = 0;
 
     void OpenSavedData();
     // A script recorded from a scene load starts at that scene, its clocks, screen and state.
     void StartEngine(const engine::Script* script);
     void Finish();
+    // After each frame: a run that has just ended has its replay written to --replays.
+    void SaveFinishedRun();
 };

@@ -65,6 +65,9 @@ std::variant<Options, int> parseOptions(int argc, char** argv) {
     app.add_flag("--no-ads", o.noAds, "Turn advertising off (every ad load fails)");
     app.add_flag("--fullscreen", o.fullscreen,
                  "Start in fullscreen (F11 or Alt+Enter switch, and the game keeps the choice)");
+    app.add_option("--replays", o.replaysDir,
+                   "Write each run's replay to DIR as run-N.json, the body zembra-server takes")
+        ->type_name("DIR");
     app.footer(kFooter);
     try {
         app.parse(argc, argv);
@@ -72,6 +75,7 @@ std::variant<Options, int> parseOptions(int argc, char** argv) {
         const int status = app.exit(e);
         return status == 0 ? 0 : 2;
     }
+    o.recordRuns = o.recordRuns || !o.replaysDir.empty();
     if (app.count("--seed")) {
         o.seed = seed;
     }

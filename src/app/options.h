@@ -19,6 +19,8 @@ struct Options {
     bool fullscreen = false;
     // Each run is recorded as a replay (an online social service posts it).
     bool recordRuns = false;
+    // Each finished run's replay is written here, as the body a leaderboard server takes.
+    std::string replaysDir;
     // Saved data and the log stay in memory (a session that only checks a replay).
     bool memoryOnly = false;
 };

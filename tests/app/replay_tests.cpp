@@ -43,14 +43,13 @@ std::vector<RecordedRun> Jogar(const std::string& script) {
     std::ostringstream traco;
     GameApp app(options, traco);
     std::vector<RecordedRun> runs;
-    const GameManager* visto = nullptr;
     app.SetStopCheck([&] {
         const GameManager* gm = GameManager::GetInstance();
-        if (gm && gm != visto && gm->FoiFimDeJogo()) {
-            visto = gm;
-            runs.push_back({app.Recorder()->FinishReplay().value_or(""),
-                            gm->playerStatus->distanciaPercorrida,
-                            gm->playerStatus->maxTempoParado});
+        if (gm && gm->FoiFimDeJogo()) {
+            if (const auto replay = app.Recorder()->FinishReplay()) {
+                runs.push_back({*replay, gm->playerStatus->distanciaPercorrida,
+                                gm->playerStatus->maxTempoParado});
+            }
         }
         return false;
     });
@@ -63,7 +62,7 @@ TEST(ReplayCheck, EveryRecordedRunReplaysToItsOwnFallAndDistance) {
          {"sessao_completa.txt", "vento_derruba.txt", "caminhada_equilibrada.txt"}) {
         SCOPED_TRACE(exemplo);
         const std::vector<RecordedRun> runs = Jogar(Exemplo(exemplo));
-        ASSERT_FALSE(runs.empty());
+        ASSERT_EQ(runs.size(), exemplo == "sessao_completa.txt" ? 2u : 1u);
         EXPECT_GT(runs.back().distance, 1.0f);
         for (const RecordedRun& run : runs) {
             const CheckedRun checked = CheckReplay(run.replay);

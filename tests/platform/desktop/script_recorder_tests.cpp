@@ -88,10 +88,6 @@ InputEvent key(Key k) {
     return {Type::KeyDown, {0, 0}, k};
 }
 
-float thousandths(float g) {
-    return std::round(g * 1000) / 1000;
-}
-
 class ScriptRecorderTest : public ::testing::Test, private testing_support::CleanProcess {};
 
 TEST_F(ScriptRecorderTest, ReplayedSessionReproducesEveryFrame) {
@@ -130,9 +126,9 @@ TEST_F(ScriptRecorderTest, ReplayedSessionReproducesEveryFrame) {
         const FrameInput& got = played[i].input;
         EXPECT_EQ(played[i].elapsed, live[i].elapsed) << "frame times are exact";
         EXPECT_EQ(got.touchCount, want.touchCount);
-        EXPECT_EQ(got.acceleration.x, thousandths(want.acceleration.x));
-        EXPECT_EQ(got.acceleration.y, thousandths(want.acceleration.y));
-        EXPECT_EQ(got.acceleration.z, thousandths(want.acceleration.z));
+        EXPECT_EQ(got.acceleration.x, want.acceleration.x) << "tilts are exact";
+        EXPECT_EQ(got.acceleration.y, want.acceleration.y) << "tilts are exact";
+        EXPECT_EQ(got.acceleration.z, want.acceleration.z) << "tilts are exact";
         EXPECT_EQ(got.background, want.background);
         EXPECT_EQ(got.foreground, want.foreground);
         EXPECT_EQ(got.quit, want.quit);

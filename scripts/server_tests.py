@@ -1,0 +1,307 @@
+#!/usr/bin/env python3
+"""zembra-server against a real database: every endpoint and refusal, the leaderboard left as it
+was by every refused post, and a server killed during a post. The replays come from the game
+itself (zembra --replays) playing the example scripts."""
+import argparse
+import concurrent.futures
+import http.client
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import threading
+import time
+import unittest
+import urllib.parse
+
+ARGS = None
+REPLAYS = []
+
+
+def record_replays():
+    out = os.path.join(ARGS.work, "replays")
+    for i, example in enumerate(["sessao_completa.txt", "caminhada_equilibrada.txt"]):
+        subprocess.run([os.path.join(ARGS.build, "src/app/zembra"), "--headless", "--script",
+                        "scripts/examples/" + example, "--data-dir",
+                        os.path.join(ARGS.work, "data-%d" % i), "--replays",
+                        os.path.join(out, str(i))], check=True, stderr=subprocess.DEVNULL)
+        for name in sorted(os.listdir(os.path.join(out, str(i)))):
+            with open(os.path.join(out, str(i), name)) as f:
+                REPLAYS.append(json.load(f))
+    REPLAYS.sort(key=lambda r: r["distance"])
+
+
+class Server:
+    def __init__(self, database, *extra):
+        self.database = database
+        self.extra = list(extra)
+        self.start()
+
+    def start(self):
+        self.process = subprocess.Popen(
+            [os.path.join(ARGS.build, "src/server/zembra-server"), "--listen", "127.0.0.1:0",
+             "--database", self.database] + self.extra,
+            stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        match = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
+        if not match:
+            raise RuntimeError("zembra-server did not start: " + line)
+        self.port = int(match.group(1))
+
+    def kill(self):
+        self.process.send_signal(signal.SIGKILL)
+        self.process.wait()
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+    def request(self, method, path, body=None, token=None, key=None, raw=None):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=120)
+        headers = {"Content-Type": "application/json"}
+        if token:
+            headers["Authorization"] = "Bearer " + token
+        if key:
+            headers["Idempotency-Key"] = key
+        data = raw if raw is not None else (json.dumps(body) if body is not None else None)
+        conn.request(method, path, body=data, headers=headers)
+        res = conn.getresponse()
+        text = res.read().decode()
+        conn.close()
+        try:
+            return res.status, json.loads(text)
+        except ValueError:
+            return res.status, text
+
+    def player(self, name):
+        status, body = self.request("POST", "/v1/players", {"name": name})
+        assert status == 201, (status, body)
+        return body["id"], body["token"]
+
+    def leaderboard(self):
+        status, body = self.request("GET", "/v1/leaderboard?limit=100")
+        assert status == 200, (status, body)
+        return body["entries"]
+
+
+def tampered(run):
+    """The same run with every tilt turned the other way."""
+    replay = re.sub(r"tilt (-?)(\d)", lambda m: "tilt " + ("" if m.group(1) else "-") + m.group(2),
+                    run["replay"])
+    assert replay != run["replay"]
+    return dict(run, replay=replay)
+
+
+def before_the_fall(run):
+    """The run's replay cut a good while before the walker falls."""
+    lines = [l for l in run["replay"].splitlines() if not l.startswith("until")]
+    start = float(next(l for l in lines if l.startswith("start")).split()[2])
+    return dict(run, replay="\n".join(lines + ["until %r" % (start + 0.5)]) + "\n")
+
+
+class ServerTests(unittest.TestCase):
+    database = None
+    counter = 0
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(cls.database, "--post-limit", "8", "--post-window", "60")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def name(self, stem):
+        ServerTests.counter += 1
+        return "%s %d" % (stem, ServerTests.counter)
+
+    def post(self, run, token, key=None):
+        return self.server.request("POST", "/v1/runs", run, token=token, key=key)
+
+    def test_health(self):
+        self.assertEqual(self.server.request("GET", "/v1/health")[0], 200)
+
+    def test_players_have_unique_printable_names_and_tokens_of_their_own(self):
+        name = self.name("Zé")
+        pid, token = self.server.player(name)
+        self.assertRegex(token, r"^%d\.[0-9a-f]{64}$" % pid)
+        cases = [({"name": name}, 409), ({"name": ""}, 400), ({"name": "x" * 25}, 400),
+                 ({"name": "tab\there"}, 400), ({"nome": "x"}, 400), ("[1]", 400)]
+        for body, status in cases:
+            with self.subTest(body=body):
+                got = self.server.request("POST", "/v1/players", body if isinstance(body, dict)
+                                          else None, raw=None if isinstance(body, dict) else body)
+                self.assertEqual(got[0], status)
+                self.assertIn("error", got[1])
+        self.assertEqual(self.server.player("y" * 24)[0] > pid, True)
+
+    def test_a_verified_run_ranks_and_its_retry_adds_nothing(self):
+        pid, token = self.server.player(self.name("walker"))
+        run = REPLAYS[-1]
+        status, body = self.post(run, token, key="run-a")
+        self.assertEqual(status, 201, body)
+        self.assertEqual(body["distance"], run["distance"])
+        status, again = self.post(run, token, key="run-a")
+        self.assertEqual((status, again), (200, body))
+        mine = [e for e in self.server.leaderboard() if e["player"] == pid]
+        self.assertEqual(len(mine), 1)
+        self.assertEqual(mine[0]["run"], body["run"])
+        self.assertEqual(mine[0]["rank"], body["rank"])
+        # Anyone can fetch the replay of a ranked run and check it again.
+        self.assertEqual(self.server.request("GET", "/v1/runs/%d/replay" % body["run"])[1],
+                         run["replay"])
+        status, around = self.server.request("GET", "/v1/leaderboard?limit=3&around=%d" % pid)
+        self.assertEqual(around["around"], {"player": pid, "rank": body["rank"]})
+        self.assertIn(pid, [e["player"] for e in around["entries"]])
+
+    def test_only_a_players_best_counts_and_ties_go_to_who_walked_first(self):
+        first, first_token = self.server.player(self.name("first"))
+        second, second_token = self.server.player(self.name("second"))
+        short, long = REPLAYS[0], REPLAYS[-1]
+        self.assertEqual(self.post(long, first_token)[0], 201)
+        self.assertEqual(self.post(long, second_token)[0], 201)
+        self.assertEqual(self.post(short, first_token)[0], 201)
+        board = self.server.leaderboard()
+        ranks = {e["player"]: e for e in board}
+        self.assertEqual(ranks[first]["distance"], long["distance"])
+        self.assertLess(ranks[first]["rank"], ranks[second]["rank"])
+        self.assertEqual([e["rank"] for e in board], list(range(1, len(board) + 1)))
+        self.assertEqual(len({e["player"] for e in board}), len(board))
+
+    def test_refused_posts_leave_the_leaderboard_as_it_was(self):
+        pid, token = self.server.player(self.name("cheat"))
+        run = REPLAYS[-1]
+        board = self.server.leaderboard()
+        cases = [
+            ("claims more than it walks", dict(run, distance=run["distance"] + 0.1), token, 422),
+            ("tampered", tampered(run), token, 422),
+            ("ends before the fall", before_the_fall(run), token, 422),
+            ("cannot be played", dict(run, replay="at 1 jump\n"), token, 422),
+            ("of another build", dict(run, build="0.0.1-other"), token, 422),
+            ("without a token", run, None, 401),
+            ("with a wrong token", run, "%d.%s" % (pid, "0" * 64), 401),
+            ("with another player's id", run, "1" + token[token.index("."):], 401),
+            ("malformed", {"build": run["build"], "replay": 7, "distance": 1}, token, 400),
+        ]
+        for why, body, tok, status in cases:
+            with self.subTest(why):
+                got = self.post(body, tok)
+                self.assertEqual(got[0], status, got[1])
+                self.assertIn("error", got[1])
+        self.assertIn("build", self.post(dict(run, build="0.0.1-other"), token)[1]["error"])
+        big = json.dumps(dict(run, replay="#" * (5 << 20)))
+        self.assertEqual(self.server.request("POST", "/v1/runs", raw=big, token=token)[0], 413)
+        self.assertEqual(self.server.leaderboard(), board)
+
+    def test_a_flood_of_posts_is_refused_with_429(self):
+        _, token = self.server.player(self.name("flood"))
+        board = self.server.leaderboard()
+        statuses = [self.post(tampered(REPLAYS[0]), token)[0] for _ in range(12)]
+        self.assertEqual(statuses[:8], [422] * 8)
+        self.assertEqual(statuses[8:], [429] * 4)
+        self.assertEqual(self.post(REPLAYS[0], token)[0], 429)
+        self.assertEqual(self.server.leaderboard(), board)
+
+    def test_achievements_are_the_nine_of_the_catalogue_unlocked_by_verified_runs(self):
+        pid, token = self.server.player(self.name("medal"))
+        status, body = self.server.request("GET", "/v1/players/%d/achievements" % pid)
+        self.assertEqual(status, 200)
+        self.assertEqual(len(body["achievements"]), 9)
+        self.assertFalse(any(a["unlocked"] for a in body["achievements"]))
+        self.assertEqual(self.post(REPLAYS[-1], token)[0], 201)
+        after = self.server.request("GET", "/v1/players/%d/achievements" % pid)[1]
+        distances = [a for a in after["achievements"] if a["kind"] == "distance"]
+        self.assertTrue(any(a["progress"] > 0 for a in distances))
+        for a in after["achievements"]:
+            self.assertEqual(a["unlocked"], a["progress"] == 100)
+        self.assertEqual(self.server.request("GET", "/v1/players/999999/achievements")[0], 404)
+
+    def test_a_player_renames_himself_only(self):
+        pid, token = self.server.player(self.name("old"))
+        other, _ = self.server.player(self.name("other"))
+        new = self.name("new")
+        self.assertEqual(self.server.request("PATCH", "/v1/players/%d" % pid, {"name": new},
+                                             token=token)[0], 200)
+        self.assertEqual(self.server.request("PATCH", "/v1/players/%d" % other, {"name": "z"},
+                                             token=token)[0], 403)
+        self.assertEqual(self.server.request("PATCH", "/v1/players/%d" % pid, {"name": new},
+                                             token=None)[0], 401)
+
+
+class KilledServerTests(unittest.TestCase):
+    database = None
+
+    def test_a_server_killed_during_a_post_keeps_its_data_and_the_retry_adds_one_run(self):
+        server = Server(self.database)
+        try:
+            pid, token = server.player("killed %d" % (time.time_ns() % 10**9))
+            run = REPLAYS[-1]
+            board = server.leaderboard()
+            posting = threading.Thread(target=lambda: self._post_ignoring_errors(server, run, token))
+            posting.start()
+            time.sleep(0.05)
+            server.kill()
+            posting.join()
+            server.start()
+            after = server.leaderboard()
+            mine = [e for e in after if e["player"] == pid]
+            self.assertLessEqual(len(mine), 1)
+            self.assertEqual([e for e in after if e["player"] != pid], board)
+            for _ in range(2):
+                status, body = server.request("POST", "/v1/runs", run, token=token, key="once")
+                self.assertIn(status, (200, 201), body)
+            mine = [e for e in server.leaderboard() if e["player"] == pid]
+            self.assertEqual(len(mine), 1)
+            self.assertEqual(mine[0]["run"], body["run"])
+        finally:
+            server.stop()
+
+    @staticmethod
+    def _post_ignoring_errors(server, run, token):
+        try:
+            server.request("POST", "/v1/runs", run, token=token, key="once")
+        except (OSError, http.client.HTTPException):
+            pass
+
+
+class BusyServerTests(unittest.TestCase):
+    database = None
+
+    def test_posts_beyond_the_verifiers_queue_get_503(self):
+        server = Server(self.database, "--workers", "1", "--queue", "1")
+        try:
+            tokens = [server.player("busy %d %d" % (i, time.time_ns() % 10**9))[1] for i in range(8)]
+            with concurrent.futures.ThreadPoolExecutor(len(tokens)) as pool:
+                statuses = list(pool.map(
+                    lambda t: server.request("POST", "/v1/runs", REPLAYS[-1], token=t)[0], tokens))
+            self.assertIn(503, statuses)
+            self.assertIn(201, statuses)
+            self.assertEqual(set(statuses), {201, 503})
+        finally:
+            server.stop()
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--database", action="append", required=True)
+    ARGS = parser.parse_args()
+    record_replays()
+    assert len(REPLAYS) == 3 and REPLAYS[-1]["distance"] > REPLAYS[0]["distance"] > 0
+    ok = True
+    for database in ARGS.database:
+        print("== zembra-server on " + database.split(":")[0], flush=True)
+        suite = unittest.TestSuite()
+        for case in (ServerTests, KilledServerTests, BusyServerTests):
+            bound = type(case.__name__, (case,), {"database": database})
+            suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(bound))
+        ok = unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() and ok
+    sys.exit(0 if ok else 1)
+
+
+if __name__ == "__main__":
+    main()
