@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/identity.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 #include "server/api.h"
 #include "server/store.h"
 #include "server/tokens.h"
@@ -18,6 +20,12 @@
 #include "zembra/config.h"
 
 int main(int argc, char** argv) {
+    engine::setAppIdentity(GameIdentity());
+    if (const auto assets = engine::Paths::findAssets();
+        const std::string* problem = std::get_if<std::string>(&assets)) {
+        std::fprintf(stderr, "zembra-server: %s\n", problem->c_str());
+        return 1;
+    }
     if (argc == 2 && std::string(argv[1]) == "--verify-worker") {
         return server::VerifierPool::serveWorker();
     }
