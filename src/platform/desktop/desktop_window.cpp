@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <utility>
+
 #include "platform/core/log.h"
 
 namespace engine {
@@ -39,17 +41,30 @@ bool isSet(const char* variable) {
 }  // namespace
 
 std::optional<std::string> DesktopWindow::missingDisplay() {
-    if (isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) {
+    if (isSet("SDL_VIDEODRIVER")) {
         return std::nullopt;
     }
-    // A console's KMS/DRM display is a real one; only SDL's last resorts would draw where nobody
-    // sees. Probing that driver alone keeps the others' complaints about their absent servers
-    // off the terminal.
+    // The window systems the environment names, then a console's KMS/DRM display; beyond them
+    // SDL would only draw where nobody sees. Probing just these keeps the other drivers'
+    // complaints about their absent servers off the terminal.
+    std::string named;
+    for (const auto& [variable, driver] :
+         {std::pair{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}}) {
+        if (!isSet(variable)) {
+            continue;
+        }
+        if (SDL_VideoInit(driver) == 0) {
+            SDL_VideoQuit();
+            return std::nullopt;
+        }
+        named += std::string(named.empty() ? "" : ", ") + variable + "=" + SDL_getenv(variable);
+    }
     if (SDL_VideoInit("KMSDRM") == 0) {
         SDL_VideoQuit();
         return std::nullopt;
     }
-    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
+                         : "the display cannot be reached: " + named;
 }
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options) {

@@ -29,10 +29,10 @@ public:
     // Opens the window with a current GL context; null, with the reason in the log, when there
     // is no display or no GL 3.3 core.
     static std::unique_ptr<DesktopWindow> open(const WindowOptions& options);
-    // Why no window would be seen: the user asked for no video driver (SDL_VIDEODRIVER), neither
-    // DISPLAY nor WAYLAND_DISPLAY is set, and SDL finds no console display either, so it would
-    // draw off screen where nobody sees it. Nothing when a window can be shown, or when a driver
-    // was asked for (offscreen on purpose, say).
+    // Why no window would be seen: the user asked for no video driver (SDL_VIDEODRIVER), the
+    // display that DISPLAY or WAYLAND_DISPLAY names cannot be reached (or neither is set), and
+    // there is no console display either, so SDL would draw off screen where nobody sees it.
+    // Nothing when a window can be shown, or when a driver was asked for (offscreen on purpose).
     static std::optional<std::string> missingDisplay();
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;

@@ -293,6 +293,19 @@ TEST_F(InputMapperTest, AccelerometerGivesGravitysPullInG) {
     EXPECT_EQ(mapper.frame(kFrame).acceleration, Vector3(0, 0, -1)) << "then the sensor again";
 }
 
+// The kernel's accelerometer comes in as a ready reading; when it goes away only its own reading
+// goes with it.
+TEST_F(InputMapperTest, KernelAccelerometerTiltsUntilItGoesAway) {
+    mapper.setIioReading(Vector3(0.25f, -0.5f, -0.8f));
+    EXPECT_EQ(mapper.frame(kFrame).acceleration, Vector3(0.25f, -0.5f, -0.8f));
+    mapper.setIioReading(std::nullopt);
+    EXPECT_EQ(mapper.frame(kFrame).acceleration, Vector3(0, 0, 0));
+
+    after({padAccelerometer(-0.3f * SDL_STANDARD_GRAVITY, 0, 0)});
+    mapper.setIioReading(std::nullopt);
+    EXPECT_EQ(mapper.frame(kFrame).acceleration, Vector3(0.3f, 0, 0)) << "the pad's stays";
+}
+
 TEST_F(InputMapperTest, UnpluggingThePadThatTiltedFallsBackToKeys) {
     after({padAccelerometer(-0.3f * SDL_STANDARD_GRAVITY, 0, 0)});
     EXPECT_EQ(after({padRemoved()}).acceleration, Vector3(0, 0, 0));
