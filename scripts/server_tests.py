@@ -40,9 +40,10 @@ class Server:
         self.start()
 
     def start(self):
+        listen = [] if "--listen" in self.extra else ["--listen", "127.0.0.1:0"]
         self.process = subprocess.Popen(
-            [os.path.join(ARGS.build, "src/server/zembra-server"), "--listen", "127.0.0.1:0",
-             "--database", self.database] + self.extra,
+            [os.path.join(ARGS.build, "src/server/zembra-server")] + listen +
+            ["--database", self.database] + self.extra,
             stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         match = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
@@ -266,6 +267,76 @@ class KilledServerTests(unittest.TestCase):
             pass
 
 
+def free_port():
+    import socket
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def play(data, server, script, *extra):
+    """Plays a script headless with the game as the server's client; returns the trace."""
+    out = subprocess.run([os.path.join(ARGS.build, "src/app/zembra"), "--headless", "--script",
+                          script, "--data-dir", data, "--server", server, "--trace"] + list(extra),
+                         check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return [json.loads(l) for l in out.stdout.splitlines()]
+
+
+def outbox(data):
+    import sqlite3
+    with sqlite3.connect(os.path.join(data, "zembra.db")) as db:
+        return db.execute("SELECT COUNT(*) FROM online_outbox").fetchone()[0]
+
+
+def registered(data):
+    import sqlite3
+    with sqlite3.connect(os.path.join(data, "zembra.db")) as db:
+        return db.execute("SELECT id FROM online_player").fetchone()[0]
+
+
+class GameClientTests(unittest.TestCase):
+    database = None
+    runs = 0
+
+    def setUp(self):
+        GameClientTests.runs += 1
+        self.data = os.path.join(ARGS.work, "client-%d" % GameClientTests.runs)
+        self.port = free_port()
+        self.url = "http://127.0.0.1:%d" % self.port
+        self.idle = os.path.join(ARGS.work, "idle.txt")
+        with open(self.idle, "w") as f:
+            f.write("until 2\n")
+
+    def test_a_run_played_while_the_server_is_down_reaches_the_leaderboard_at_the_next_start(self):
+        trace = play(self.data, self.url, "scripts/examples/vento_derruba.txt")
+        shown = next(f["distance"] for f in trace if f.get("screen") == "score")
+        self.assertGreater(shown, 0)
+        self.assertEqual(outbox(self.data), 1)
+        server = Server(self.database, "--listen", "127.0.0.1:%d" % self.port)
+        try:
+            play(self.data, self.url, self.idle)
+            self.assertEqual(outbox(self.data), 0)
+            board = server.leaderboard()
+            mine = [e for e in board if e["player"] == registered(self.data)]
+            self.assertEqual(len(mine), 1)
+            self.assertAlmostEqual(mine[0]["distance"], shown, places=3)
+            # Started again, the game sends nothing twice.
+            play(self.data, self.url, self.idle)
+            self.assertEqual(server.leaderboard(), board)
+        finally:
+            server.stop()
+
+    def test_signed_out_the_game_posts_nothing(self):
+        server = Server(self.database, "--listen", "127.0.0.1:%d" % self.port)
+        try:
+            board = server.leaderboard()
+            play(self.data, self.url, "scripts/examples/vento_derruba.txt", "--signed-out")
+            self.assertEqual(outbox(self.data), 0)
+            self.assertEqual(server.leaderboard(), board)
+        finally:
+            server.stop()
+
+
 class BusyServerTests(unittest.TestCase):
     database = None
 
@@ -296,7 +367,7 @@ def main():
     for database in ARGS.database:
         print("== zembra-server on " + database.split(":")[0], flush=True)
         suite = unittest.TestSuite()
-        for case in (ServerTests, KilledServerTests, BusyServerTests):
+        for case in (ServerTests, KilledServerTests, BusyServerTests, GameClientTests):
             bound = type(case.__name__, (case,), {"database": database})
             suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(bound))
         ok = unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() and ok

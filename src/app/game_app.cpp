@@ -23,6 +23,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "platform/services/ads_sdk.h"
+#include "platform/services/online_social.h"
 #include "platform/services/social_service.h"
 #include "platform/services/url_opener.h"
 #include "scenes/Cenas.h"
@@ -94,10 +95,18 @@ void GameApp::StartEngine(const engine::Script* script) {
     engine->setPhysics(std::make_unique<engine::PhysicsWorld>());
     systems = std::make_unique<Systems>();
     engine->setGui(&systems->gui);
-    if (options.recordRuns) {
+    const std::string server = !options.server.empty()
+                                   ? options.server
+                                   : engine::settings().getString("online_server", "");
+    if (options.recordRuns || !server.empty()) {
         recorder = std::make_unique<RunRecorder>(*engine, ParaOCanvas);
     }
     engine::localSocial().setSignedOutOverride(options.signedOut);
+    if (!server.empty()) {
+        online = std::make_unique<engine::OnlineSocial>(*engine, server,
+                                                        [this] { return EvidenciaDaPartida(); });
+        engine::useSocialService(online.get());
+    }
     engine::AdSdk::setDisabled(options.noAds);
     // The social service's views name the leaderboard and the achievements from the start.
     PlacaresManager::GetInstance();
@@ -114,6 +123,10 @@ void GameApp::StartEngine(const engine::Script* script) {
 }
 
 void GameApp::Finish() {
+    if (online) {
+        engine::useSocialService(nullptr);
+        online.reset();
+    }
     engine::settings().flush();
     recorder.reset();
     engine.reset();
@@ -121,13 +134,25 @@ void GameApp::Finish() {
     engine::AudioDevice::close();
 }
 
+std::optional<engine::RunEvidence> GameApp::EvidenciaDaPartida() const {
+    const GameManager* gm = GameManager::GetInstance();
+    if (!recorder || !gm || !gm->playerStatus) {
+        return std::nullopt;
+    }
+    const auto replay = recorder->FinishReplay();
+    if (!replay) {
+        return std::nullopt;
+    }
+    return engine::RunEvidence{config::kVersion, *replay, gm->playerStatus->distanciaPercorrida};
+}
+
 void GameApp::SaveFinishedRun() {
     const GameManager* gm = GameManager::GetInstance();
     if (options.replaysDir.empty() || !recorder || !gm || !gm->FoiFimDeJogo() ||
-        !gm->playerStatus) {
+        !gm->playerStatus || recorder->Runs() == lastRunSaved) {
         return;
     }
-    // Taken once: the recorder holds nothing more until the game scene loads again.
+    lastRunSaved = recorder->Runs();
     const auto replay = recorder->FinishReplay();
     if (!replay) {
         return;

@@ -12,6 +12,10 @@
 #include "platform/headless/script.h"
 
 class RunRecorder;
+namespace engine {
+class OnlineSocial;
+struct RunEvidence;
+}  // namespace engine
 
 class GameApp {
 public:
@@ -39,6 +43,8 @@ private:
     std::function<bool()> stopCheck;
     std::unique_ptr<RunRecorder> recorder;
     int runsSaved = 0;
+    int lastRunSaved = 0;
+    std::unique_ptr<engine::OnlineSocial> online;
 
     void OpenSavedData();
     // A script recorded from a scene load starts at that scene, its clocks, screen and state.
@@ -46,4 +52,6 @@ private:
     void Finish();
     // After each frame: a run that has just ended has its replay written to --replays.
     void SaveFinishedRun();
+    // What the online service posts with the run that has just ended.
+    std::optional<engine::RunEvidence> EvidenciaDaPartida() const;
 };

@@ -65,6 +65,10 @@ std::variant<Options, int> parseOptions(int argc, char** argv) {
     app.add_flag("--no-ads", o.noAds, "Turn advertising off (every ad load fails)");
     app.add_flag("--fullscreen", o.fullscreen,
                  "Start in fullscreen (F11 or Alt+Enter switch, and the game keeps the choice)");
+    app.add_option("--server", o.server,
+                   "Post each run with its replay to this zembra-server and show its "
+                   "leaderboard (also the stored setting online_server)")
+        ->type_name("URL");
     app.add_option("--replays", o.replaysDir,
                    "Write each run's replay to DIR as run-N.json, the body zembra-server takes")
         ->type_name("DIR");

@@ -17,6 +17,9 @@ struct Options {
     bool signedOut = false;
     bool noAds = false;
     bool fullscreen = false;
+    // The leaderboard server (zembra-server) the social service posts runs to; empty: the
+    // stored setting "online_server", and without it the local service.
+    std::string server;
     // Each run is recorded as a replay (an online social service posts it).
     bool recordRuns = false;
     // Each finished run's replay is written here, as the body a leaderboard server takes.

@@ -60,9 +60,11 @@ RunRecorder::~RunRecorder() {
 
 void RunRecorder::StartScene(const std::string& name) {
     recorder_.reset();
+    finished_.reset();
     if (name != kCenaDaPartida) {
         return;
     }
+    ++runs_;
     // The scene's objects are placed with random numbers: a seed of its own at each load lets a
     // replay start from this load alone.
     const uint64_t semente = NovaSemente();
@@ -80,10 +82,10 @@ void RunRecorder::StartScene(const std::string& name) {
 }
 
 std::optional<std::string> RunRecorder::FinishReplay() {
-    if (!recorder_) {
-        return std::nullopt;
+    if (recorder_) {
+        recorder_->finish();
+        recorder_.reset();
+        finished_ = text_.str();
     }
-    recorder_->finish();
-    recorder_.reset();
-    return text_.str();
+    return finished_;
 }

@@ -27,14 +27,19 @@ public:
     RunRecorder(const RunRecorder&) = delete;
     RunRecorder& operator=(const RunRecorder&) = delete;
 
-    // The replay of the run in the current game scene, up to this frame; nothing outside it.
+    // The replay of the run in the current game scene, ended at the first call; later calls in
+    // the same scene give the same text. Nothing outside the game scene.
     std::optional<std::string> FinishReplay();
+    // Loads of the game scene so far: which run the replay is of.
+    int Runs() const { return runs_; }
 
 private:
     engine::Engine& engine_;
     engine::ScriptRecorder::ToCanvas toCanvas_;
     std::ostringstream text_;
     std::unique_ptr<engine::ScriptRecorder> recorder_;
+    std::optional<std::string> finished_;
+    int runs_ = 0;
 
     void StartScene(const std::string& name);
 };

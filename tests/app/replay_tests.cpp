@@ -43,9 +43,11 @@ std::vector<RecordedRun> Jogar(const std::string& script) {
     std::ostringstream traco;
     GameApp app(options, traco);
     std::vector<RecordedRun> runs;
+    int visto = 0;
     app.SetStopCheck([&] {
         const GameManager* gm = GameManager::GetInstance();
-        if (gm && gm->FoiFimDeJogo()) {
+        if (gm && gm->FoiFimDeJogo() && app.Recorder()->Runs() != visto) {
+            visto = app.Recorder()->Runs();
             if (const auto replay = app.Recorder()->FinishReplay()) {
                 runs.push_back({*replay, gm->playerStatus->distanciaPercorrida,
                                 gm->playerStatus->maxTempoParado});

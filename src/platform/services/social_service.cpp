@@ -186,12 +186,7 @@ SocialView LocalSocial::openView() const {
 }
 
 void LocalSocial::openViewObject(SocialView view) {
-    if (view_ != SocialView::None || !Engine::exists()) {
-        return;
-    }
-    Object& overlay = Engine::current().createObject("SocialView");
-    overlay.keepAcrossScenes();
-    overlay.addComponent<SocialViewOverlay>(view);
+    openSocialView(view);
 }
 
 void LocalSocial::setAchievementCatalogue(std::vector<AchievementInfo> catalogue) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/gui/gui.h"
@@ -31,9 +32,23 @@ void drawCell(Rect cell, const std::string& text, const std::string& detail, std
 
 }  // namespace
 
+void openSocialView(SocialView view, std::optional<SocialViewContent> content) {
+    if (localSocial().openView() != SocialView::None || !Engine::exists()) {
+        return;
+    }
+    Object& overlay = Engine::current().createObject("SocialView");
+    overlay.keepAcrossScenes();
+    overlay.addComponent<SocialViewOverlay>(view, std::move(content));
+}
+
 void SocialViewOverlay::onCreate() {
     localSocial().setOpenView(view_);
-    if (view_ == SocialView::Leaderboard) {
+    if (content_) {
+        title_ = content_->title;
+        subtitle_ = content_->subtitle;
+        empty_ = content_->empty;
+        rows_ = content_->rows;
+    } else if (view_ == SocialView::Leaderboard) {
         readLeaderboard();
     } else {
         readAchievements();

@@ -4,6 +4,7 @@
 // click anywhere closes the view. While it is up it takes every press, so nothing underneath is
 // clicked; it stays reported open until the end of the frame that closes it, so nothing
 // underneath takes the same back key either.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,19 +14,34 @@
 
 namespace engine {
 
+// One line of the view: a title and a text on the right, each with an optional detail under it.
+struct SocialViewRow {
+    std::string title;
+    std::string detail;
+    std::string right;
+    std::string rightDetail;
+    bool dim = false;
+};
+
+// What a view shows when its service hands it over (an online one); the local service's views
+// read its tables.
+struct SocialViewContent {
+    std::string title;
+    std::string subtitle;
+    std::string empty;
+    std::vector<SocialViewRow> rows;
+};
+
+// Opens the view over the game unless one is open already.
+void openSocialView(SocialView view, std::optional<SocialViewContent> content = std::nullopt);
+
 class SocialViewOverlay : public Component {
 public:
-    explicit SocialViewOverlay(SocialView view) : view_(view) {}
+    using Row = SocialViewRow;
 
-    // One line of the view: a title and a text on the right, each with an optional detail
-    // under it.
-    struct Row {
-        std::string title;
-        std::string detail;
-        std::string right;
-        std::string rightDetail;
-        bool dim = false;
-    };
+    explicit SocialViewOverlay(SocialView view,
+                               std::optional<SocialViewContent> content = std::nullopt)
+        : view_(view), content_(std::move(content)) {}
 
     void onCreate() override;
     void onFrame() override;
@@ -38,6 +54,7 @@ public:
 
 private:
     SocialView view_;
+    std::optional<SocialViewContent> content_;
     std::string title_;
     std::string subtitle_;
     std::string empty_;

@@ -1,0 +1,459 @@
+#include "platform/services/online_social.h"
+
+#include <curl/curl.h>
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr auto kRetryFirst = std::chrono::seconds(5);
+constexpr auto kRetryLongest = std::chrono::seconds(60);
+constexpr auto kSettleAtExit = std::chrono::seconds(10);
+
+std::string randomHex(int bytes) {
+    std::random_device random;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < bytes; ++i) {
+        const unsigned value = random() & 0xff;
+        out += kDigits[value >> 4];
+        out += kDigits[value & 15];
+    }
+    return out;
+}
+
+size_t collect(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+HttpAnswer perform(const std::string& method, const std::string& url, const std::string& body,
+                   const std::vector<std::string>& headers) {
+    HttpAnswer answer;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        return answer;
+    }
+    curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/json");
+    for (const std::string& h : headers) {
+        list = curl_slist_append(list, h.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 3L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
+    if (method != "GET") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    }
+    if (curl_easy_perform(curl) == CURLE_OK) {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+    }
+    curl_slist_free_all(list);
+    curl_easy_cleanup(curl);
+    return answer;
+}
+
+std::string errorOf(const HttpAnswer& answer) {
+    const json body = json::parse(answer.body, nullptr, false);
+    if (body.is_object() && body.contains("error") && body["error"].is_string()) {
+        return body["error"];
+    }
+    return answer.status == 0 ? "no answer" : "status " + std::to_string(answer.status);
+}
+
+// The outbox and the player live beside the stored settings; without a settings file, in a
+// private database for the process.
+sqlite3* database() {
+    static sqlite3* memory = nullptr;
+    if (sqlite3* db = settings().database()) {
+        return db;
+    }
+    if (!memory) {
+        sqlite3_open(":memory:", &memory);
+    }
+    return memory;
+}
+
+bool run(const char* sql, const std::vector<std::string>& params,
+         std::vector<std::vector<std::string>>* rows = nullptr) {
+    sqlite3* db = database();
+    sqlite3_stmt* stmt = nullptr;
+    if (!db || sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        Log::error(std::string("online: ") + (db ? sqlite3_errmsg(db) : "no database"));
+        return false;
+    }
+    for (size_t i = 0; i < params.size(); ++i) {
+        sqlite3_bind_text(stmt, static_cast<int>(i + 1), params[i].c_str(),
+                          static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
+    }
+    int status = 0;
+    while ((status = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (rows) {
+            std::vector<std::string> row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row.emplace_back(text ? text : "");
+            }
+            rows->push_back(std::move(row));
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (status != SQLITE_DONE) {
+        Log::error(std::string("online: ") + sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
+std::string metres(double distance) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f m", std::trunc(distance * 10) / 10);
+    return text;
+}
+
+}  // namespace
+
+OnlineSocial::OnlineSocial(Engine& engine, std::string serverUrl, EvidenceSource evidence)
+    : engine_(engine), url_(std::move(serverUrl)), evidence_(std::move(evidence)) {
+    while (!url_.empty() && url_.back() == '/') {
+        url_.pop_back();
+    }
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    run("CREATE TABLE IF NOT EXISTS online_player (server TEXT PRIMARY KEY, id INTEGER NOT NULL,"
+        " token TEXT NOT NULL, name TEXT NOT NULL)",
+        {});
+    run("CREATE TABLE IF NOT EXISTS online_outbox (key TEXT PRIMARY KEY, server TEXT NOT NULL,"
+        " body TEXT NOT NULL, created_at INTEGER NOT NULL)",
+        {});
+    leaderboard_ = {"Leaderboard", url_, "Waiting for the server", {}};
+    achievements_ = {"Achievements", url_, "Waiting for the server", {}};
+    worker_ = std::thread([this] { work(); });
+    loadPlayer();
+    // Runs left from an earlier session go out now.
+    sendNext();
+    if (playerId_) {
+        refreshViews();
+    }
+}
+
+OnlineSocial::~OnlineSocial() {
+    settle(kSettleAtExit);
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+    if (waitingRuns() > 0) {
+        Log::info("online: " + std::to_string(waitingRuns()) +
+                  " run(s) wait in the outbox for the next start");
+    }
+}
+
+bool OnlineSocial::isSignedIn() const {
+    return localSocial().isSignedIn();
+}
+
+SocialView OnlineSocial::openView() const {
+    return localSocial().openView();
+}
+
+int OnlineSocial::waitingRuns() const {
+    std::vector<std::vector<std::string>> rows;
+    run("SELECT COUNT(*) FROM online_outbox WHERE server = ?", {url_}, &rows);
+    return rows.empty() ? 0 : std::stoi(rows[0][0]);
+}
+
+void OnlineSocial::reportScore(int64_t, const std::string&, std::function<void(bool)> done) {
+    const auto run = isSignedIn() && evidence_ ? evidence_() : std::nullopt;
+    if (!run) {
+        Log::error("online: this run has no replay, so it cannot be posted");
+        if (done) {
+            engine_.post([done] { done(false); });
+        }
+        return;
+    }
+    const std::string key = randomHex(16);
+    const json body = {{"build", run->build}, {"replay", run->replay}, {"distance", run->distance}};
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    // Kept before anything is sent: a crash or a dead network loses nothing.
+    if (!engine::run(
+            "INSERT INTO online_outbox (key, server, body, created_at) VALUES (?, ?, ?, ?)",
+            {key, url_, body.dump(), std::to_string(now)})) {
+        Log::error("online: the run could not be kept for sending");
+    }
+    if (done) {
+        handlers_[key] = std::move(done);
+    }
+    sendNext();
+}
+
+void OnlineSocial::reportAchievement(const std::string&, double, std::function<void(bool)> done) {
+    if (done) {
+        engine_.post([done] { done(true); });
+    }
+}
+
+void OnlineSocial::showLeaderboard() {
+    refreshViews();
+    openSocialView(SocialView::Leaderboard, leaderboard_);
+}
+
+void OnlineSocial::showAchievements() {
+    refreshViews();
+    openSocialView(SocialView::Achievements, achievements_);
+}
+
+void OnlineSocial::loadPlayer() {
+    std::vector<std::vector<std::string>> rows;
+    run("SELECT id, token FROM online_player WHERE server = ?", {url_}, &rows);
+    if (!rows.empty()) {
+        playerId_ = std::stoll(rows[0][0]);
+        token_ = rows[0][1];
+    }
+}
+
+void OnlineSocial::registerPlayer() {
+    registering_ = true;
+    const std::string name = "Walker " + randomHex(3);
+    submit({"POST",
+            "/v1/players",
+            json{{"name", name}}.dump(),
+            {},
+            [this, name](const HttpAnswer& answer) {
+                registering_ = false;
+                if (answer.status == 201) {
+                    const json body = json::parse(answer.body, nullptr, false);
+                    if (body.is_object() && body.contains("id") && body.contains("token")) {
+                        playerId_ = body["id"].get<int64_t>();
+                        token_ = body["token"].get<std::string>();
+                        run("INSERT OR REPLACE INTO online_player (server, id, token, name)"
+                            " VALUES (?, ?, ?, ?)",
+                            {url_, std::to_string(*playerId_), token_, name});
+                        Log::info("online: registered as " + name);
+                        sendNext();
+                        return;
+                    }
+                }
+                if (answer.status == 409) {
+                    registerPlayer();
+                    return;
+                }
+                Log::error("online: cannot register a player: " + errorOf(answer));
+                for (auto& [key, done] : handlers_) {
+                    done(false);
+                }
+                handlers_.clear();
+                retryLater();
+            }});
+}
+
+void OnlineSocial::sendNext() {
+    if (inFlight_ || registering_) {
+        return;
+    }
+    std::vector<std::vector<std::string>> rows;
+    run("SELECT key, body FROM online_outbox WHERE server = ? ORDER BY created_at, rowid LIMIT 1",
+        {url_}, &rows);
+    if (rows.empty()) {
+        return;
+    }
+    if (!playerId_) {
+        registerPlayer();
+        return;
+    }
+    inFlight_ = true;
+    const std::string key = rows[0][0];
+    submit({"POST",
+            "/v1/runs",
+            rows[0][1],
+            {"Authorization: Bearer " + token_, "Idempotency-Key: " + key},
+            [this, key](const HttpAnswer& answer) { onRunAnswer(key, answer); }});
+}
+
+void OnlineSocial::onRunAnswer(const std::string& key, const HttpAnswer& answer) {
+    inFlight_ = false;
+    auto handler = handlers_.find(key);
+    auto finish = [&](bool ok) {
+        if (handler != handlers_.end()) {
+            handler->second(ok);
+            handlers_.erase(handler);
+        }
+    };
+    const long s = answer.status;
+    if (s == 200 || s == 201) {
+        run("DELETE FROM online_outbox WHERE key = ?", {key});
+        retry_ = kRetryFirst;
+        finish(true);
+        refreshViews();
+        sendNext();
+    } else if (s == 401) {
+        // The server does not know this player (a new database): register anew, resend.
+        run("DELETE FROM online_player WHERE server = ?", {url_});
+        playerId_.reset();
+        sendNext();
+    } else if (s == 400 || s == 413 || s == 422) {
+        // Refused for good: sending it again would get the same answer.
+        run("DELETE FROM online_outbox WHERE key = ?", {key});
+        Log::error("online: the server refused a run: " + errorOf(answer));
+        finish(false);
+        sendNext();
+    } else {
+        Log::error("online: the run waits in the outbox (" + errorOf(answer) + ")");
+        finish(false);
+        retryLater();
+    }
+}
+
+void OnlineSocial::retryLater() {
+    const auto wait = retry_;
+    retry_ = std::min<std::chrono::milliseconds>(retry_ * 2, kRetryLongest);
+    submit(
+        {"WAIT", std::to_string(wait.count()), "", {}, [this](const HttpAnswer&) { sendNext(); }});
+}
+
+void OnlineSocial::refreshViews() {
+    if (!playerId_) {
+        return;
+    }
+    const std::string me = std::to_string(*playerId_);
+    submit({"GET",
+            "/v1/leaderboard?limit=10&around=" + me,
+            "",
+            {},
+            [this, id = *playerId_](const HttpAnswer& answer) {
+                const json body = json::parse(answer.body, nullptr, false);
+                if (answer.status != 200 || !body.is_object() || !body.contains("entries")) {
+                    return;
+                }
+                SocialViewContent view{"Leaderboard", "Not ranked yet", "No runs yet", {}};
+                if (body["around"].is_object() && body["around"]["rank"].is_number()) {
+                    view.subtitle =
+                        "Your rank: " + std::to_string(body["around"]["rank"].get<int64_t>());
+                }
+                for (const json& e : body["entries"]) {
+                    const bool mine = e.value("player", int64_t{0}) == id;
+                    view.rows.push_back(
+                        {std::to_string(e.value("rank", 0)) + ".  " + e.value("name", ""),
+                         mine ? "you" : "", metres(e.value("distance", 0.0)), "", !mine});
+                }
+                leaderboard_ = std::move(view);
+            }});
+    submit({"GET", "/v1/players/" + me + "/achievements", "", {}, [this](const HttpAnswer& answer) {
+                const json body = json::parse(answer.body, nullptr, false);
+                if (answer.status != 200 || !body.is_object() || !body.contains("achievements")) {
+                    return;
+                }
+                SocialViewContent view{"Achievements", "", "No achievements", {}};
+                int unlocked = 0;
+                for (const json& a : body["achievements"]) {
+                    const std::string id = a.value("id", "");
+                    std::string name = id;
+                    std::string description;
+                    for (const AchievementInfo& info : localSocial().achievementCatalogue()) {
+                        if (info.id == id) {
+                            name = info.name;
+                            description = info.description;
+                        }
+                    }
+                    const bool done = a.value("unlocked", false);
+                    unlocked += done ? 1 : 0;
+                    char progress[16];
+                    std::snprintf(progress, sizeof progress, "%.0f%%", a.value("progress", 0.0));
+                    view.rows.push_back(
+                        {name, description, done ? "Unlocked" : "Locked", progress, !done});
+                }
+                view.subtitle = std::to_string(unlocked) + " of " +
+                                std::to_string(view.rows.size()) + " unlocked";
+                achievements_ = std::move(view);
+            }});
+}
+
+void OnlineSocial::submit(Job job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void OnlineSocial::work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) {
+                return;
+            }
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = job.method != "WAIT";
+        }
+        HttpAnswer answer;
+        if (job.method == "WAIT") {
+            std::unique_lock lock(mutex_);
+            // A new request ends the wait early: the server may answer again.
+            wake_.wait_for(lock, std::chrono::milliseconds(std::stoll(job.path)),
+                           [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) {
+                return;
+            }
+        } else {
+            answer = perform(job.method, url_ + job.path, job.body, job.headers);
+        }
+        {
+            std::lock_guard lock(mutex_);
+            answers_.push_back([answered = std::move(job.answered), answer] { answered(answer); });
+            busy_ = false;
+        }
+        idle_.notify_all();
+        engine_.post([this] { deliverAnswers(); });
+    }
+}
+
+void OnlineSocial::deliverAnswers() {
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(answers_);
+    }
+    for (const auto& answer : ready) {
+        answer();
+    }
+}
+
+void OnlineSocial::settle(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        deliverAnswers();
+        std::unique_lock lock(mutex_);
+        const bool requestsLeft =
+            busy_ || std::any_of(jobs_.begin(), jobs_.end(),
+                                 [](const Job& j) { return j.method != "WAIT"; });
+        if ((!requestsLeft && answers_.empty()) || std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+        idle_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() +
+                                                      std::chrono::milliseconds(50)));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+// The social service on a leaderboard server (zembra-server): a player registered on first use,
+// each run posted with its replay for the server to check, and the server's leaderboard and
+// achievements shown in the service's views.
+//
+// Posting never blocks the game: requests run on a worker thread, and their answers are handed
+// to the main thread. A run waits in an outbox table of the settings database until the server
+// has taken it (or refused it for good); it is sent again at the next start, and whenever the
+// server answers again after a failure. Each run carries an idempotency key of its own, so a run
+// sent twice (an answer lost on the way) is still one run on the server.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/services/social_service.h"
+#include "platform/services/social_view.h"
+
+namespace engine {
+
+class Engine;
+
+// What a run's post carries: the game's build, the run's replay and the distance it walked.
+struct RunEvidence {
+    std::string build;
+    std::string replay;
+    double distance = 0;
+};
+
+// One answer of the server: status 0 when it could not be reached.
+struct HttpAnswer {
+    long status = 0;
+    std::string body;
+};
+
+class OnlineSocial : public SocialService {
+public:
+    using EvidenceSource = std::function<std::optional<RunEvidence>()>;
+
+    // Uses the engine's post() to hand answers to its main thread.
+    OnlineSocial(Engine& engine, std::string serverUrl, EvidenceSource evidence);
+    // Gives posts in flight and the outbox a few seconds to reach the server.
+    ~OnlineSocial() override;
+    OnlineSocial(const OnlineSocial&) = delete;
+    OnlineSocial& operator=(const OnlineSocial&) = delete;
+
+    bool isSignedIn() const override;
+    void reportScore(int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool)> done) override;
+    // The server unlocks achievements from the runs it has checked; nothing is sent.
+    void reportAchievement(const std::string& id, double progress,
+                           std::function<void(bool)> done) override;
+    void showLeaderboard() override;
+    void showAchievements() override;
+    SocialView openView() const override;
+
+    // Runs waiting in the outbox for this server.
+    int waitingRuns() const;
+    // Waits (on the main thread) until nothing is in flight, or the time is up.
+    void settle(std::chrono::milliseconds timeout);
+
+private:
+    struct Job {
+        std::string method;
+        std::string path;
+        std::string body;
+        std::vector<std::string> headers;
+        std::function<void(const HttpAnswer&)> answered;  // on the main thread
+    };
+
+    Engine& engine_;
+    std::string url_;
+    EvidenceSource evidence_;
+
+    // Main thread only.
+    std::optional<int64_t> playerId_;
+    std::string token_;
+    bool registering_ = false;
+    bool sending_ = false;
+    bool inFlight_ = false;
+    std::chrono::milliseconds retry_{5000};
+    std::map<std::string, std::function<void(bool)>> handlers_;  // by run key
+    SocialViewContent leaderboard_;
+    SocialViewContent achievements_;
+
+    // Shared with the worker.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    std::vector<std::function<void()>> answers_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+
+    void work();
+    void submit(Job job);
+    void deliverAnswers();
+    void retryLater();
+
+    void loadPlayer();
+    void registerPlayer();
+    void sendNext();
+    void onRunAnswer(const std::string& key, const HttpAnswer& answer);
+    void refreshViews();
+};
+
+}  // namespace engine
