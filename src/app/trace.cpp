@@ -1,7 +1,9 @@
 #include "app/trace.h"
 
 #include <array>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 
 #include "game/GameManager.h"
 #include "player/PlayerStatus.h"
@@ -29,36 +31,73 @@ std::string ActiveScreen() {
     return kNomes[static_cast<size_t>(TelaAtual::Get())];
 }
 
+namespace {
+
+// Numbers written with to_chars: exactly the digits of printf's %.Nf and %g, without its cost, and
+// null where a value is not finite, so every line stays valid JSON.
+class Linha {
+public:
+    Linha& Texto(std::string_view texto) {
+        linha.append(texto);
+        return *this;
+    }
+    Linha& Fixo(double valor, int decimais) {
+        return Numero(valor, std::chars_format::fixed, decimais);
+    }
+    Linha& Geral(double valor) { return Numero(valor, std::chars_format::general, 6); }
+    Linha& Inteiro(long valor) {
+        char buffer[24];
+        linha.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, valor).ptr);
+        return *this;
+    }
+    std::string Fim() {
+        linha += '}';
+        return std::move(linha);
+    }
+
+private:
+    std::string linha;
+
+    Linha& Numero(double valor, std::chars_format forma, int precisao) {
+        if (!std::isfinite(valor)) {
+            return Texto("null");
+        }
+        char buffer[400];  // a double's largest fixed form and its decimals
+        linha.append(buffer,
+                     std::to_chars(buffer, buffer + sizeof buffer, valor, forma, precisao).ptr);
+        return *this;
+    }
+};
+
+}  // namespace
+
 std::string TraceLine(const engine::Engine& e) {
-    char buffer[512];
-    int n = std::snprintf(buffer, sizeof buffer,
-                          "{\"frame\":%ld,\"time\":%.6f,\"gameTime\":%.6f,\"timeScale\":%g,"
-                          "\"scene\":\"%s\",\"screen\":\"%s\"",
-                          e.frameCount(), e.unscaledTime(), e.gameTime(), e.timeScale(),
-                          e.sceneName().c_str(), ActiveScreen().c_str());
-    std::string line(buffer, n);
+    Linha l;
+    l.Texto("{\"frame\":").Inteiro(e.frameCount());
+    l.Texto(",\"time\":").Fixo(e.unscaledTime(), 6);
+    l.Texto(",\"gameTime\":").Fixo(e.gameTime(), 6);
+    l.Texto(",\"timeScale\":").Geral(e.timeScale());
+    l.Texto(",\"scene\":\"").Texto(e.sceneName());
+    l.Texto("\",\"screen\":\"").Texto(ActiveScreen()).Texto("\"");
     if (const PlayerStatus* status = Encontrar<PlayerStatus>(e)) {
-        n = std::snprintf(buffer, sizeof buffer,
-                          ",\"z\":%.6f,\"balance\":%.6f,\"fallen\":%s,\"distance\":%.6f",
-                          status->object().position().z, status->equilibrio,
-                          status->caiu ? "true" : "false", status->distanciaPercorrida);
-        line.append(buffer, n);
+        l.Texto(",\"z\":").Fixo(status->object().position().z, 6);
+        l.Texto(",\"balance\":").Fixo(status->equilibrio, 6);
+        l.Texto(",\"fallen\":").Texto(status->caiu ? "true" : "false");
+        l.Texto(",\"distance\":").Fixo(status->distanciaPercorrida, 6);
     }
     if (const GameManager* gm = GameManager::GetInstance(); gm && e.sceneName() == "Jogo") {
         int ativos = 0;
         for (const engine::Object* o : gm->poolObjCenario) {
             ativos += o->activeSelf() ? 1 : 0;
         }
-        n = std::snprintf(buffer, sizeof buffer, ",\"wind\":%.6f,\"track\":%.1f,\"scenery\":%d",
-                          gm->forcaDoVento, gm->posUltimoCenarioColocado.z, ativos);
-        line.append(buffer, n);
+        l.Texto(",\"wind\":").Fixo(gm->forcaDoVento, 6);
+        l.Texto(",\"track\":").Fixo(gm->posUltimoCenarioColocado.z, 1);
+        l.Texto(",\"scenery\":").Inteiro(ativos);
         if (gm->inimigoInstanciado) {
             const engine::Vector3 abutre = gm->inimigoInstanciado->position();
-            n = std::snprintf(buffer, sizeof buffer, ",\"vultureZ\":%.6f,\"vultureX\":%.6f",
-                              abutre.z, abutre.x);
-            line.append(buffer, n);
+            l.Texto(",\"vultureZ\":").Fixo(abutre.z, 6);
+            l.Texto(",\"vultureX\":").Fixo(abutre.x, 6);
         }
     }
-    line += '}';
-    return line;
+    return l.Fim();
 }

@@ -337,14 +337,19 @@ void Gui::drawText(const Style& style, Rect screen, std::string_view text) {
     const int pixelSize =
         static_cast<int>(std::clamp(std::lround(style.fontSize * scale.y), 1L, 4096L));
     const float scaleX = scale.x / scale.y;
-    const int fittedSize = layoutToFit(style, screen, text, pixelSize, scaleX);
+    const float room =
+        style.picture.empty()
+            ? screen.width
+            : screen.width - (style.border.left + style.border.right) * 0.5f * scale.x;
+    const LaidText& laid = laidOut(
+        {screen, style.alignment, style.wordWrap, style.weight, pixelSize, scaleX}, room, text);
     FontFace face = -1;
-    for (const LaidGlyph& glyph : layout_.glyphs()) {
+    for (const LaidGlyph& glyph : laid.glyphs) {
         if (glyph.glyph.face != face) {
             face = glyph.glyph.face;
             TextCommand run;
             run.face = face;
-            run.pixelSize = fittedSize;
+            run.pixelSize = laid.fittedSize;
             run.scaleX = scaleX;
             run.style = style.layer;
             run.outline = style.outline * scale.y;
@@ -355,17 +360,45 @@ void Gui::drawText(const Style& style, Rect screen, std::string_view text) {
     }
 }
 
+const Gui::LaidText& Gui::laidOut(const TextBlock& block, float room, std::string_view text) {
+    // Enough for every text of a screen and its layers; the least recently drawn one goes.
+    constexpr size_t kKept = 64;
+    if (laidLanguage_ != fonts_.language()) {
+        laidLanguage_ = fonts_.language();
+        laidTexts_.clear();
+    }
+    ++laidUses_;
+    for (LaidText& laid : laidTexts_) {
+        if (laid.block == block && laid.room == room && laid.text == text) {
+            laid.lastUse = laidUses_;
+            return laid;
+        }
+    }
+    LaidText* slot = nullptr;
+    if (laidTexts_.size() < kKept) {
+        laidTexts_.reserve(kKept);
+        slot = &laidTexts_.emplace_back();
+        slot->glyphs.reserve(64);
+    } else {
+        slot = &*std::min_element(
+            laidTexts_.begin(), laidTexts_.end(),
+            [](const LaidText& a, const LaidText& b) { return a.lastUse < b.lastUse; });
+    }
+    slot->fittedSize = layoutToFit(block, room, text);
+    slot->text.assign(text);
+    slot->block = block;
+    slot->room = room;
+    slot->glyphs.assign(layout_.glyphs().begin(), layout_.glyphs().end());
+    slot->lastUse = laidUses_;
+    return *slot;
+}
+
 // One rule for every label, button and language: a text wider than its rectangle is drawn at
 // the largest size at which its widest line fits, clear of half the rounded edges of the
 // control's picture.
-int Gui::layoutToFit(const Style& style, Rect screen, std::string_view text, int pixelSize,
-                     float scaleX) {
-    TextBlock block{screen, style.alignment, style.wordWrap, style.weight, pixelSize, scaleX};
+int Gui::layoutToFit(TextBlock block, float room, std::string_view text) {
+    const int pixelSize = block.pixelSize;
     layout_.layout(fonts_, text, block);
-    const float room =
-        style.picture.empty()
-            ? screen.width
-            : screen.width - (style.border.left + style.border.right) * 0.5f * scaleOf(s_matrix).x;
     const float widest = layout_.widestLine();
     if (widest > room && room > 0) {
         // Advances grow almost in proportion to the size; hinting-free rounding may need a step

@@ -101,9 +101,20 @@ private:
     ControlState stateOf(const ControlKey& key, bool over) const;
     void draw(const Style& style, Rect local, std::string_view text, ControlState state);
     void drawText(const Style& style, Rect screen, std::string_view text);
-    // Lays the text out at pixelSize or smaller; returns the size used.
-    int layoutToFit(const Style& style, Rect screen, std::string_view text, int pixelSize,
-                    float scaleX);
+    // A text laid out at its block's size or smaller, fitted to room.
+    struct LaidText {
+        std::string text;
+        TextBlock block;
+        float room = 0;
+        int fittedSize = 0;
+        std::vector<LaidGlyph> glyphs;
+        unsigned long lastUse = 0;
+    };
+    // The layout of a text, kept from earlier passes while the same text is drawn in the same
+    // place: a steady screen shapes nothing anew.
+    const LaidText& laidOut(const TextBlock& block, float room, std::string_view text);
+    // Lays the text out at the block's size or smaller in layout_; returns the size used.
+    int layoutToFit(TextBlock block, float room, std::string_view text);
     void labelOrBox(Rect rect, std::string_view text, const Style& style);
     bool buttonImpl(Rect rect, std::string_view text, const Style& style);
     float sliderImpl(Rect rect, float value, float min, float max);
@@ -111,6 +122,9 @@ private:
     FontLibrary fonts_;
     DrawList drawList_;
     TextLayout layout_;
+    std::vector<LaidText> laidTexts_;
+    std::string laidLanguage_;
+    unsigned long laidUses_ = 0;
     Gui* previous_ = nullptr;
 
     bool passOpen_ = false;

@@ -21,6 +21,8 @@ struct TextBlock {
     FontWeight weight = FontWeight::Bold;
     int pixelSize = 16;
     float scaleX = 1;  // horizontal stretch of the layout transform relative to its vertical one
+
+    bool operator==(const TextBlock&) const = default;
 };
 
 struct LaidGlyph {

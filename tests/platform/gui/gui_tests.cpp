@@ -479,3 +479,48 @@ TEST_F(GuiTest, EngineRunsInputPassesBeforeTheRepaint) {
     eng.runFrame({}, 1.0 / 60);
     EXPECT_EQ(button.clicks, 1);
 }
+
+// Layouts are kept from pass to pass; whatever was drawn before, a text comes out exactly as a
+// GUI that never drew anything lays it out: moved, changed, shrunk to fit, in another language.
+TEST_F(GuiTest, AKeptLayoutDrawsAsAFreshOne) {
+    const engine::Skin skin = engine::Skin::load(engine::Paths::assets() / "gui/skin.txt");
+    struct Caso {
+        Rect rect;
+        const char* text;
+        const char* language;
+    };
+    const std::vector<Caso> casos = {
+        {{100, 100, 400, 80}, "12.3 m", ""},
+        {{100, 100, 400, 80}, "12.4 m", ""},
+        {{120, 100, 400, 80}, "12.4 m", ""},
+        {{100, 100, 400, 80}, "12.3 m", ""},
+        {{100, 100, 60, 80}, "12.3 m", ""},  // too wide: shrunk
+        {{100, 100, 400, 80}, "Пауза 一時停止", "ru"},
+        {{100, 100, 400, 80}, "Пауза 一時停止", "ja"},
+        {{100, 100, 400, 80}, "12.3 m", ""},
+    };
+    const auto glyphsOf = [&](Gui& g, const Caso& c) {
+        Gui::setLanguage(c.language);
+        g.beginPass(nullptr);
+        Gui::setSkin(&skin);
+        Gui::label(c.rect, c.text, "texto100centro");
+        g.endPass();
+        std::vector<std::tuple<int, std::uint32_t, float, float>> out;
+        for (const engine::DrawCommand& d : g.drawList().commands()) {
+            if (const auto* run = std::get_if<engine::TextCommand>(&d)) {
+                for (const engine::PlacedGlyph& p : g.drawList().glyphs(*run)) {
+                    out.emplace_back(run->pixelSize, p.index, p.position.x, p.position.y);
+                }
+            }
+        }
+        return out;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.text) + " at x " + std::to_string(c.rect.x));
+        const auto kept = glyphsOf(gui, c);
+        Gui fresh;
+        EXPECT_EQ(kept, glyphsOf(fresh, c));
+        EXPECT_FALSE(kept.empty());
+    }
+    Gui::setLanguage("");
+}
