@@ -7,6 +7,7 @@
 // lasts; when he falls anyway the scene is reloaded into a new run outside the measurement.
 #include <benchmark/benchmark.h>
 
+#include "app/trace.h"
 #include "game/GameManager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
@@ -60,6 +61,8 @@ public:
         engine_.runFrame(in, kFrame);
     }
 
+    const engine::Engine& Engine() const { return engine_; }
+
 private:
     engine::Engine engine_;
     engine::Gui gui_;
@@ -98,6 +101,37 @@ void RunFrame(benchmark::State& state) {
     state.counters["runs"] = benchmark::Counter(static_cast<double>(runs));
 }
 BENCHMARK(RunFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// An hour of play, 216,000 frames at 60 per second, with the trace line of every frame made or
+// not (argument 1 or 0); a fall starts the next run, as a player's replays would. Whole-process
+// CPU time, so nothing the game does on other threads escapes.
+void HourOfPlay(benchmark::State& state) {
+    const bool traced = state.range(0) != 0;
+    size_t traceBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HeadlessGame game;
+        state.ResumeTiming();
+        for (int frame = 0; frame < 216000; ++frame) {
+            if (game.Fallen()) {
+                game.NewRun();
+            }
+            game.Frame();
+            if (traced) {
+                traceBytes += TraceLine(game.Engine()).size() + 1;
+            }
+        }
+    }
+    state.counters["trace_MB"] = benchmark::Counter(static_cast<double>(traceBytes) / 1e6);
+}
+BENCHMARK(HourOfPlay)
+    ->ArgName("trace")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
