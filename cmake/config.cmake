@@ -27,3 +27,13 @@ set(ZEMBRA_MAINTAINER "Varuto Games <games@varuto.example>" CACHE STRING "Mainta
 # The game's code and tests that read these values link this; the engine does not.
 add_library(zembra_config INTERFACE)
 target_include_directories(zembra_config INTERFACE ${CMAKE_BINARY_DIR}/generated)
+# The build id posted with each run's replay; a leaderboard server refuses replays of other builds.
+file(GLOB_RECURSE ZEMBRA_RULE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/assets/*)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/zembra/build_id.h
+  COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR}
+    -DOUT=${CMAKE_BINARY_DIR}/generated/zembra/build_id.h -DVERSION=${PROJECT_VERSION}
+    -P ${CMAKE_SOURCE_DIR}/cmake/build_id.cmake
+  DEPENDS ${ZEMBRA_RULE_FILES} ${CMAKE_SOURCE_DIR}/cmake/build_id.cmake
+  COMMENT "Build id of the game's rules")
+add_custom_target(zembra_build_id DEPENDS ${CMAKE_BINARY_DIR}/generated/zembra/build_id.h)

@@ -30,6 +30,7 @@
 #include "screens/GUIRects.h"
 #include "social/ConquistasManager.h"
 #include "social/PlacaresManager.h"
+#include "zembra/build_id.h"
 #include "zembra/config.h"
 
 namespace {
@@ -143,7 +144,7 @@ std::optional<engine::RunEvidence> GameApp::EvidenciaDaPartida() const {
     if (!replay) {
         return std::nullopt;
     }
-    return engine::RunEvidence{config::kVersion, *replay, gm->playerStatus->distanciaPercorrida};
+    return engine::RunEvidence{config::kBuild, *replay, gm->playerStatus->distanciaPercorrida};
 }
 
 void GameApp::SaveFinishedRun() {
@@ -162,7 +163,7 @@ void GameApp::SaveFinishedRun() {
     const auto path = std::filesystem::path(options.replaysDir) /
                       ("run-" + std::to_string(++runsSaved) + ".json");
     std::ofstream out(path, std::ios::trunc);
-    out << nlohmann::json{{"build", config::kVersion},
+    out << nlohmann::json{{"build", config::kBuild},
                           {"replay", *replay},
                           {"distance", static_cast<double>(gm->playerStatus->distanciaPercorrida)}}
                .dump()

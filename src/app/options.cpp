@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "zembra/build_id.h"
 #include "zembra/config.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::variant<Options, int> parseOptions(int argc, char** argv) {
     std::string size;
     unsigned long long seed = 0;
     CLI::App app{"zembra: keep your balance on an endless line high in the clouds."};
-    app.set_version_flag("--version", std::string("zembra ") + config::kVersion);
+    app.set_version_flag("--version", std::string("zembra ") + config::kBuild);
     app.add_flag("--headless", o.headless,
                  "Run without a window or sound; time and input come from --script");
     app.add_option("--script", o.script,

@@ -17,6 +17,7 @@
 #include "server/tokens.h"
 #include "server/verifier_pool.h"
 #include "social/ConquistasManager.h"
+#include "zembra/build_id.h"
 #include "zembra/config.h"
 
 int main(int argc, char** argv) {
@@ -38,10 +39,10 @@ int main(int argc, char** argv) {
     int connections = 8;
     double verifyTimeout = 120;
     server::ApiConfig config;
-    config.build = config::kVersion;
+    config.build = config::kBuild;
     int postWindow = 60;
     CLI::App app{"zembra-server: the online leaderboard of zembra, ranking runs proven by replay"};
-    app.set_version_flag("--version", std::string("zembra-server ") + config::kVersion);
+    app.set_version_flag("--version", std::string("zembra-server ") + config::kBuild);
     app.add_option("--listen", listen, "Address to listen on, HOST:PORT (port 0: any free one)");
     app.add_option("--database", database,
                    "sqlite:PATH (default sqlite:zembra-server.db) or postgresql://...");
