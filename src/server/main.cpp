@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     app.add_option("--workers", workers, "Verifier processes (default: one per core)");
     app.add_option("--queue", queue, "Replays waiting for a verifier before posts get 503");
     app.add_option("--threads", threads, "Threads serving connections");
-    app.add_option("--connections", connections, "Database connections");
+    app.add_option("--connections", connections, "PostgreSQL connections (SQLite uses one)");
     app.add_option("--post-limit", config.postLimit, "Posts of one player per window (429 beyond)");
     app.add_option("--post-window", postWindow, "The window of --post-limit, in seconds");
     app.add_option("--max-body", config.maxBody, "Largest request body in bytes (413 beyond)");

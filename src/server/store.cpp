@@ -75,7 +75,10 @@ private:
 }  // namespace
 
 Store::Store(const std::string& url, int connections) {
-    for (int i = 0; i < std::max(1, connections); ++i) {
+    // SQLite takes one writer at a time and makes the others sleep and retry: one connection
+    // shared in turn serves it better than several contending.
+    const int count = url.rfind("sqlite:", 0) == 0 ? 1 : std::max(1, connections);
+    for (int i = 0; i < count; ++i) {
         idle_.push_back(connect(url));
     }
     migrate(*idle_.front());
