@@ -190,11 +190,16 @@ bool DesktopBackend::runFrame() {
     if (recorder_) {
         recorder_->record(input, elapsed);
     }
+    // A minimized or hidden window goes on with the game but draws nothing.
+    const bool shown = window_->shown();
+    engine_.setRenderer(shown ? renderer_ : nullptr);
     engine_.runFrame(input, elapsed);
     if (afterFrame_) {
         afterFrame_();
     }
-    window_->swap();
+    if (shown) {
+        window_->swap();
+    }
     limitFrameRate();
     return !engine_.quitRequested();
 }

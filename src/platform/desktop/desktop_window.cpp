@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -68,6 +69,10 @@ std::optional<std::string> DesktopWindow::missingDisplay() {
 }
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options) {
+    // Mesa's software rasterizer spends the least CPU per frame on the drawing thread itself:
+    // its helper threads cost more in handing work over than they save at these sizes (and many
+    // of them have hung it). Read when the context is made; a value the user set stands.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (!startVideo()) {
         return nullptr;
     }
@@ -103,6 +108,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options)
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return w;
+}
+
+bool DesktopWindow::shown() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
 DesktopWindow::~DesktopWindow() {

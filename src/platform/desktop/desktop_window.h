@@ -51,6 +51,8 @@ public:
 
     void swap();
     bool vsync() const { return vsync_; }
+    // False while minimized or hidden: nothing drawn would be seen.
+    bool shown() const;
     // The display's refresh rate in Hz, 0 when unknown.
     int refreshRate() const;
     // The display the window is on (most of it).

@@ -122,6 +122,22 @@ TEST_F(DesktopWindowTest, RunsFramesOnACoreContextFollowsResizeAndCloses) {
     EXPECT_EQ(renderer.ended, 5) << "a closed backend leaves no renderer behind";
 }
 
+// The game goes on behind a hidden window, but nothing is drawn for it until it shows again.
+TEST_F(DesktopWindowTest, AHiddenWindowDrawsNothing) {
+    CountingRenderer renderer;
+    backend->setRenderer(&renderer);
+    EXPECT_TRUE(backend->runFrame());
+    SDL_HideWindow(SDL_GetWindowFromID(backend->window().id()));
+    EXPECT_TRUE(backend->runFrame());
+    EXPECT_TRUE(backend->runFrame());
+    EXPECT_EQ(engine.frameCount(), 3);
+    EXPECT_EQ(renderer.begun, 1);
+    SDL_ShowWindow(SDL_GetWindowFromID(backend->window().id()));
+    EXPECT_TRUE(backend->runFrame());
+    EXPECT_EQ(renderer.begun, 2);
+    EXPECT_EQ(renderer.ended, 2);
+}
+
 // F11 and Alt+Enter switch; the window opens the next time the way it was left.
 TEST_F(DesktopWindowTest, FullscreenKeysToggleAndTheChoiceIsKeptForTheNextStart) {
     for (const Uint16 modifiers : {Uint16(0), Uint16(KMOD_LALT)}) {
