@@ -228,6 +228,7 @@ int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
     janela.width = options.width;
     janela.height = options.height;
     janela.fullscreen = options.fullscreen;
+    janela.appId = config::kPackageId;
     auto backend = engine::DesktopBackend::open(*engine, janela);
     if (!backend) {
         std::fprintf(stderr,

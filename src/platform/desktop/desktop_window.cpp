@@ -73,6 +73,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options)
     // its helper threads cost more in handing work over than they save at these sizes (and many
     // of them have hung it). Read when the context is made; a value the user set stands.
     setenv("LP_NUM_THREADS", "0", 0);
+    // SDL reads these when video starts; a name the user gave stays.
+    if (!options.appId.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+    }
     if (!startVideo()) {
         return nullptr;
     }

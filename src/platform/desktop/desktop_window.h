@@ -16,6 +16,9 @@ struct WindowOptions {
     int width = 1280;  // window units
     int height = 720;
     bool fullscreen = false;
+    // The id of the application's desktop entry ("com.example.game"): the window's X11 class
+    // and Wayland app id, by which the desktop shows the entry's name and icon for it.
+    std::string appId;
 };
 
 struct PixelSize {

@@ -33,6 +33,15 @@ public:
 };
 const auto* const keepVideoLoaded = ::testing::AddGlobalTestEnvironment(new KeepVideoLoaded);
 
+WindowOptions testWindow(int width, int height, bool fullscreen = false) {
+    WindowOptions options;
+    options.title = "desktop test";
+    options.width = width;
+    options.height = height;
+    options.fullscreen = fullscreen;
+    return options;
+}
+
 struct CountingRenderer : RenderSystem {
     int begun = 0;
     int ended = 0;
@@ -51,7 +60,7 @@ protected:
 
     void SetUp() override {
         engine.setScreenSize(640, 360);  // the app lays out for the size it asks for
-        backend = DesktopBackend::open(engine, {"desktop test", 640, 360, false});
+        backend = DesktopBackend::open(engine, testWindow(640, 360));
         ASSERT_TRUE(backend) << (Log::lines().empty() ? "" : Log::lines().back().text);
     }
 
@@ -153,7 +162,7 @@ TEST_F(DesktopWindowTest, FullscreenKeysToggleAndTheChoiceIsKeptForTheNextStart)
         EXPECT_EQ(engine.screenHeight(), full.height);
 
         backend.reset();
-        backend = DesktopBackend::open(engine, {"desktop test", 640, 360, false});
+        backend = DesktopBackend::open(engine, testWindow(640, 360));
         ASSERT_TRUE(backend);
         EXPECT_TRUE(backend->window().fullscreen()) << "left fullscreen, opens fullscreen";
 
@@ -161,7 +170,7 @@ TEST_F(DesktopWindowTest, FullscreenKeysToggleAndTheChoiceIsKeptForTheNextStart)
         backend->runFrame();
         EXPECT_FALSE(backend->window().fullscreen());
         backend.reset();
-        backend = DesktopBackend::open(engine, {"desktop test", 640, 360, false});
+        backend = DesktopBackend::open(engine, testWindow(640, 360));
         ASSERT_TRUE(backend);
         EXPECT_FALSE(backend->window().fullscreen()) << "left in a window, opens in a window";
     }
@@ -170,7 +179,7 @@ TEST_F(DesktopWindowTest, FullscreenKeysToggleAndTheChoiceIsKeptForTheNextStart)
 TEST_F(DesktopWindowTest, WindowOpenedAtAnotherSizeIsReportedOnTheFirstFrame) {
     backend.reset();
     engine.setScreenSize(1280, 720);  // what the app laid out for
-    backend = DesktopBackend::open(engine, {"desktop test", 1280, 720, true});
+    backend = DesktopBackend::open(engine, testWindow(1280, 720, true));
     ASSERT_TRUE(backend);
     const PixelSize full = backend->window().drawableSize();
     ASSERT_NE(full, (PixelSize{1280, 720}));
