@@ -25,3 +25,4 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEMBRA_SANITIZE
 cmake --build build-sanitize -j "$jobs"
 echo "== tests with sanitizers"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 600
+bash scripts/test-server.sh build-sanitize
