@@ -323,6 +323,11 @@ class GameClientTests(unittest.TestCase):
             # Started again, the game sends nothing twice.
             play(self.data, self.url, self.idle)
             self.assertEqual(server.leaderboard(), board)
+            # A name chosen later renames the same player.
+            name = "Ana %d" % GameClientTests.runs
+            play(self.data, self.url, self.idle, "--player-name", name)
+            mine = [e for e in server.leaderboard() if e["player"] == registered(self.data)]
+            self.assertEqual([e["name"] for e in mine], [name])
         finally:
             server.stop()
 

@@ -103,6 +103,9 @@ void GameApp::StartEngine(const engine::Script* script) {
         recorder = std::make_unique<RunRecorder>(*engine, ParaOCanvas);
     }
     engine::localSocial().setSignedOutOverride(options.signedOut);
+    if (!options.playerName.empty()) {
+        engine::settings().setString("online_name", options.playerName);
+    }
     if (!server.empty()) {
         online = std::make_unique<engine::OnlineSocial>(*engine, server,
                                                         [this] { return EvidenciaDaPartida(); });

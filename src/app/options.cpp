@@ -70,6 +70,10 @@ std::variant<Options, int> parseOptions(int argc, char** argv) {
                    "Post each run with its replay to this zembra-server and show its "
                    "leaderboard (also the stored setting online_server)")
         ->type_name("URL");
+    app.add_option("--player-name", o.playerName,
+                   "Your name on the leaderboard server, kept for later sessions (1 to 24 "
+                   "characters)")
+        ->type_name("NAME");
     app.add_option("--replays", o.replaysDir,
                    "Write each run's replay to DIR as run-N.json, the body zembra-server takes")
         ->type_name("DIR");

@@ -20,6 +20,8 @@ struct Options {
     // The leaderboard server (zembra-server) the social service posts runs to; empty: the
     // stored setting "online_server", and without it the local service.
     std::string server;
+    // Stored as the setting "online_name": the player's name on the leaderboard server.
+    std::string playerName;
     // Each run is recorded as a replay (an online social service posts it).
     bool recordRuns = false;
     // Each finished run's replay is written here, as the body a leaderboard server takes.

@@ -94,22 +94,33 @@ std::string kindOf(TipoConquista tipo) {
     return "none";
 }
 
+// The name of a {"name": NAME} body; otherwise the answer is the refusal.
+std::optional<std::string> nameIn(const httplib::Request& req, httplib::Response& res) {
+    const auto body = objectBody(req);
+    if (!body || !body->contains("name") || !(*body)["name"].is_string()) {
+        fail(res, 400, "the body must be {\"name\": NAME}");
+        return std::nullopt;
+    }
+    const std::string name = (*body)["name"];
+    if (!validName(name)) {
+        fail(res, 400, "a name is 1 to 24 printable characters");
+        return std::nullopt;
+    }
+    return name;
+}
+
 struct Routes {
     Store& store;
     VerifierPool& verifiers;
     const ApiConfig& config;
 
     void addPlayer(const httplib::Request& req, httplib::Response& res) {
-        const auto body = objectBody(req);
-        if (!body || !body->contains("name") || !(*body)["name"].is_string()) {
-            return fail(res, 400, "the body must be {\"name\": NAME}");
-        }
-        const std::string name = (*body)["name"];
-        if (!validName(name)) {
-            return fail(res, 400, "a name is 1 to 24 printable characters");
+        const auto name = nameIn(req, res);
+        if (!name) {
+            return;
         }
         const std::string secret = newSecret();
-        const auto id = store.addPlayer(name, hashSecret(secret), nowMs());
+        const auto id = store.addPlayer(*name, hashSecret(secret), nowMs());
         if (!id) {
             return fail(res, 409, "that name is taken");
         }
@@ -125,18 +136,14 @@ struct Routes {
         if (id != player) {
             return fail(res, 403, "a player can rename only himself");
         }
-        const auto body = objectBody(req);
-        if (!body || !body->contains("name") || !(*body)["name"].is_string()) {
-            return fail(res, 400, "the body must be {\"name\": NAME}");
+        const auto name = nameIn(req, res);
+        if (!name) {
+            return;
         }
-        const std::string name = (*body)["name"];
-        if (!validName(name)) {
-            return fail(res, 400, "a name is 1 to 24 printable characters");
-        }
-        if (!store.renamePlayer(*player, name)) {
+        if (!store.renamePlayer(*player, *name)) {
             return fail(res, 409, "that name is taken");
         }
-        reply(res, 200, {{"id", *player}, {"name", name}});
+        reply(res, 200, {{"id", *player}, {"name", *name}});
     }
 
     void addRun(const httplib::Request& req, httplib::Response& res) {

@@ -223,16 +223,41 @@ void OnlineSocial::showAchievements() {
 
 void OnlineSocial::loadPlayer() {
     std::vector<std::vector<std::string>> rows;
-    run("SELECT id, token FROM online_player WHERE server = ?", {url_}, &rows);
-    if (!rows.empty()) {
-        playerId_ = std::stoll(rows[0][0]);
-        token_ = rows[0][1];
+    run("SELECT id, token, name FROM online_player WHERE server = ?", {url_}, &rows);
+    if (rows.empty()) {
+        return;
     }
+    playerId_ = std::stoll(rows[0][0]);
+    token_ = rows[0][1];
+    const std::string wanted = settings().getString("online_name", "");
+    if (!wanted.empty() && wanted != rows[0][2]) {
+        rename(wanted);
+    }
+}
+
+void OnlineSocial::rename(const std::string& name) {
+    submit({"PATCH",
+            "/v1/players/" + std::to_string(*playerId_),
+            json{{"name", name}}.dump(),
+            {"Authorization: Bearer " + token_},
+            [this, name](const HttpAnswer& answer) {
+                if (answer.status == 200) {
+                    run("UPDATE online_player SET name = ? WHERE server = ?", {name, url_});
+                    Log::info("online: now named " + name);
+                    refreshViews();
+                } else {
+                    Log::error("online: cannot take the name " + name + ": " + errorOf(answer));
+                }
+            }});
 }
 
 void OnlineSocial::registerPlayer() {
     registering_ = true;
-    const std::string name = "Walker " + randomHex(3);
+    // The chosen name first; a taken one, or none, gets a few random letters.
+    const std::string wanted = settings().getString("online_name", "");
+    const std::string name = wanted.empty() || nameTaken_
+                                 ? (wanted.empty() ? "Walker" : wanted) + " " + randomHex(3)
+                                 : wanted;
     submit({"POST",
             "/v1/players",
             json{{"name", name}}.dump(),
@@ -253,6 +278,7 @@ void OnlineSocial::registerPlayer() {
                     }
                 }
                 if (answer.status == 409) {
+                    nameTaken_ = true;
                     registerPlayer();
                     return;
                 }

@@ -1,5 +1,6 @@
 #pragma once
-// The social service on a leaderboard server (zembra-server): a player registered on first use,
+// The social service on a leaderboard server (zembra-server): a player registered on first use
+// (named by the stored setting "online_name" when set, renamed when it changes),
 // each run posted with its replay for the server to check, and the server's leaderboard and
 // achievements shown in the service's views.
 //
@@ -83,6 +84,7 @@ private:
     std::optional<int64_t> playerId_;
     std::string token_;
     bool registering_ = false;
+    bool nameTaken_ = false;
     bool sending_ = false;
     bool inFlight_ = false;
     std::chrono::milliseconds retry_{5000};
@@ -107,6 +109,8 @@ private:
 
     void loadPlayer();
     void registerPlayer();
+    // The stored setting "online_name" is the name the player chose.
+    void rename(const std::string& name);
     void sendNext();
     void onRunAnswer(const std::string& key, const HttpAnswer& answer);
     void refreshViews();
