@@ -30,5 +30,6 @@ void PlayerController::onPhysics() {
     if (playerStatus->caiu || !corpo) {
         return;
     }
-    corpo->setVelocity({0, 0, engine::Time::fixedDeltaTime() * velocidade * eixos.y});
+    corpo->setVelocity(
+        {0, 0, engine::Time::fixedDeltaTime() * static_cast<float>(velocidade) * eixos.y});
 }

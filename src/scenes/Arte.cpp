@@ -86,6 +86,14 @@ void Poste(MeshBuilder& b, float x) {
 
 // --- Scenery
 
+// A mesh made by one drawing of the builder.
+template <class Desenho>
+engine::Mesh Construida(Desenho&& desenho) {
+    MeshBuilder b;
+    desenho(b);
+    return b.build();
+}
+
 void Ilha(MeshBuilder& b) {
     // The rock is built upside down so its pressed-flat side becomes the top.
     b.setFaceVariation(0.06f);
@@ -415,15 +423,11 @@ engine::Mesh MalhaDaNuvem(int variante) {
 }
 
 engine::Mesh MalhaDoBalao(int variante) {
-    MeshBuilder b;
-    Balao(b, std::abs(variante));
-    return b.build();
+    return Construida([variante](MeshBuilder& b) { Balao(b, std::abs(variante)); });
 }
 
 engine::Mesh MalhaDaIlha() {
-    MeshBuilder b;
-    Ilha(b);
-    return b.build();
+    return Construida(Ilha);
 }
 
 engine::Mesh MalhaDaArvore() {
@@ -480,15 +484,11 @@ engine::Mesh MalhaDoPassaro() {
 }
 
 engine::Mesh MalhaDaPipa() {
-    MeshBuilder b;
-    Pipa(b);
-    return b.build();
+    return Construida(Pipa);
 }
 
 engine::Mesh MalhaDoDirigivel() {
-    MeshBuilder b;
-    Dirigivel(b);
-    return b.build();
+    return Construida(Dirigivel);
 }
 
 PecasDoAbutre CriarPecasDoAbutre() {
@@ -547,6 +547,7 @@ engine::Mesh MalhaDaPecaDoPersonagem(std::string_view nome) {
 
 std::vector<PecaDoPersonagem> CriarPecasDoPersonagem() {
     std::vector<PecaDoPersonagem> pecas;
+    pecas.reserve(std::size(ESQUELETO_DO_PERSONAGEM));
     for (const Articulacao& a : ESQUELETO_DO_PERSONAGEM) {
         pecas.push_back({a.nome, Compartilhar(MalhaDaPecaDoPersonagem(a.nome))});
     }

@@ -118,8 +118,8 @@ engine::Template Trilha() {
 }
 
 // A kind of scenery: its look, and how it is turned, raised and moved each time it is placed.
-engine::Template Cenario(std::string nome, float altura, MalhaCompartilhada malha,
-                         std::function<void(ObjetoDeCenario&)> ajuste,
+engine::Template Cenario(std::string nome, float altura, const MalhaCompartilhada& malha,
+                         const std::function<void(ObjetoDeCenario&)>& ajuste,
                          engine::Material material = engine::Material::Matte) {
     return {std::move(nome),
             {0, altura, 0},

@@ -30,12 +30,12 @@ protected:
 TEST_F(HUDTest, PauseFreezesTimeAndTheMusicResumesWhereItStopped) {
     Correr();
     runFor(1);
-    const double musica = Trilha()->time();
+    const double tempoDaMusica = Trilha()->time();
     frame(key(engine::Key::Escape));
     EXPECT_TRUE(hud->pausado);
     EXPECT_EQ(engine::Time::timeScale(), 0);
     EXPECT_FALSE(Trilha()->isPlaying());
-    EXPECT_NEAR(Utilidades::tempoTrilha, musica + kFrame, 1e-3);
+    EXPECT_NEAR(Utilidades::tempoTrilha, tempoDaMusica + kFrame, 1e-3);
     const double jogo = engine.gameTime();
     runFor(2);
     EXPECT_EQ(engine.gameTime(), jogo);

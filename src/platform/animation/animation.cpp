@@ -8,7 +8,8 @@
 
 namespace engine {
 
-AnimationState& Animation::addClip(std::string name, std::shared_ptr<const AnimationClip> clip) {
+AnimationState& Animation::addClip(const std::string& name,
+                                   std::shared_ptr<const AnimationClip> clip) {
     std::vector<size_t> slots;
     if (clip) {
         for (const JointTrack& track : clip->tracks()) {

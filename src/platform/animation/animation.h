@@ -29,7 +29,7 @@ public:
     static constexpr float kDefaultFade = 0.3f;
 
     // Adds a clip under a name, or replaces the clip of that name (its state is kept).
-    AnimationState& addClip(std::string name, std::shared_ptr<const AnimationClip> clip);
+    AnimationState& addClip(const std::string& name, std::shared_ptr<const AnimationClip> clip);
     bool hasClip(std::string_view name) const;
     // The state of a clip. Asking for a name with no clip logs it once and gives an empty state
     // that plays nothing, so a clip that failed to load costs its motion, never the game.

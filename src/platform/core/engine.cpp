@@ -221,19 +221,24 @@ void Engine::runPhysicsTicks() {
         inPhysicsTick_ = true;
         forEachReady(&Component::onPhysics);
         if (physics_) {
-            for (const auto& [a, b] : physics_->simulate(Time::kPhysicsStep)) {
-                for (Object* self : {a, b}) {
-                    Object& other = self == a ? *b : *a;
-                    for (size_t j = 0; j < self->components_.size(); ++j) {
-                        Component& c = *self->components_[j];
-                        if (c.effective_) {
-                            c.onTrigger(other);
-                        }
-                    }
+            deliverTriggers(physics_->simulate(Time::kPhysicsStep));
+        }
+        inPhysicsTick_ = false;
+    }
+}
+
+// Each side of a contact hears of the other. By index: a handler may add components.
+void Engine::deliverTriggers(const std::vector<std::pair<Object*, Object*>>& contacts) {
+    for (const auto& [a, b] : contacts) {
+        for (Object* self : {a, b}) {
+            Object& other = self == a ? *b : *a;
+            for (size_t j = 0; j < self->components_.size(); ++j) {
+                Component& c = *self->components_[j];
+                if (c.effective_) {
+                    c.onTrigger(other);
                 }
             }
         }
-        inPhysicsTick_ = false;
     }
 }
 

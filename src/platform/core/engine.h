@@ -187,6 +187,7 @@ private:
     void forEachReady(void (Component::*moment)());
     void runStarts();
     void runPhysicsTicks();
+    void deliverTriggers(const std::vector<std::pair<Object*, Object*>>& contacts);
     void resumeTasks(bool endOfFrame);
     void runGuiPasses();
     void runGuiPass(const InputEvent* event);

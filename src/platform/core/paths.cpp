@@ -58,7 +58,7 @@ fs::path baseDirectory(const char* variable, const fs::path& fallback, const cha
         return fs::path(home) / fallback / name;
     }
     const auto account = accountHome();
-    const fs::path dir = account ? *account / fallback / name : fs::temp_directory_path() / name;
+    fs::path dir = account ? *account / fallback / name : fs::temp_directory_path() / name;
     static std::set<fs::path> told;
     if (told.insert(dir).second) {
         Log::info(std::string("neither HOME nor ") + variable + " is set: " + what + " goes to " +

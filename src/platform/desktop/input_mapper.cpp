@@ -102,7 +102,8 @@ void InputMapper::handle(const SDL_Event& e) {
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                const float v = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+                const float v =
+                    std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
                 const float beyond = std::max(0.0f, std::abs(v) - kStickDeadZone);
                 pads_[e.caxis.which].stick = std::copysign(beyond / (1 - kStickDeadZone), v);
             }

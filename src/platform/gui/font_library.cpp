@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -406,7 +407,8 @@ FontMetrics FontLibrary::metrics(FontWeight weight, int pixelSize) {
     // Unrounded design metrics, so layout does not depend on hinting.
     const FT_Face face = impl_->faces[first].face;
     const float scale = static_cast<float>(pixelSize) / static_cast<float>(face->units_per_EM);
-    return {face->ascender * scale, face->descender * scale, face->height * scale};
+    return {static_cast<float>(face->ascender) * scale, static_cast<float>(face->descender) * scale,
+            static_cast<float>(face->height) * scale};
 }
 
 void FontLibrary::shape(FontFace face, std::u32string_view text, int pixelSize,
@@ -470,10 +472,11 @@ GlyphBitmap FontLibrary::rasterize(FontFace face, std::uint32_t glyphIndex, int 
         out.top = bitmapGlyph->top;
         out.pixels.resize(static_cast<size_t>(out.width) * out.height);
         for (int row = 0; row < out.height; ++row) {
-            const unsigned char* src = bitmap.pitch >= 0
-                                           ? bitmap.buffer + row * bitmap.pitch
-                                           : bitmap.buffer + (out.height - 1 - row) * -bitmap.pitch;
-            std::copy(src, src + out.width, out.pixels.begin() + row * out.width);
+            const unsigned char* src =
+                bitmap.pitch >= 0
+                    ? bitmap.buffer + std::ptrdiff_t{row} * bitmap.pitch
+                    : bitmap.buffer + std::ptrdiff_t{out.height - 1 - row} * -bitmap.pitch;
+            std::copy(src, src + out.width, out.pixels.begin() + std::ptrdiff_t{row} * out.width);
         }
     }
     FT_Done_Glyph(glyph);

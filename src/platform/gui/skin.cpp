@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -212,6 +214,74 @@ Style defaultStyle(std::string_view name) {
     return s;
 }
 
+// The first line of text, taken off it.
+std::string_view nextLine(std::string_view& text) {
+    const size_t newline = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, newline);
+    text.remove_prefix(std::min(newline + 1, text.size()));
+    return line;
+}
+
+// What is wrong with a line's style name, if anything.
+std::optional<std::string> nameProblem(std::string_view name,
+                                       const std::set<std::string, std::less<>>& defined) {
+    if (name.find('=') != std::string_view::npos) {
+        return "a style line starts with its name, not '" + std::string(name) + "'";
+    }
+    if (defined.contains(name)) {
+        return "style '" + std::string(name) + "' is defined twice";
+    }
+    return std::nullopt;
+}
+
+// A key=value token; no value when it has no '='.
+std::pair<std::string_view, std::optional<std::string_view>> keyValue(std::string_view token) {
+    const size_t eq = token.find('=');
+    if (eq == std::string_view::npos) {
+        return {token, std::nullopt};
+    }
+    return {token.substr(0, eq), token.substr(eq + 1)};
+}
+
+// A line's style starts as the one its like= names, wherever like= stands on the line.
+std::optional<std::string> startFromLike(const Skin& skin,
+                                         const std::vector<std::string_view>& parts, Style& style) {
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const auto [key, value] = keyValue(parts[i]);
+        if (key != "like") {
+            continue;
+        }
+        const std::string_view base = value.value_or(std::string_view());
+        if (!skin.has(base)) {
+            return "like='" + std::string(base) + "' names no style defined above";
+        }
+        style = skin.style(base);
+    }
+    return std::nullopt;
+}
+
+// Every key=value of the line but like=, in order; the first problem stops the line.
+std::optional<std::string> applySettings(const std::vector<std::string_view>& parts, Style& style) {
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const auto [key, value] = keyValue(parts[i]);
+        if (!value) {
+            return "'" + std::string(parts[i]) + "' is not key=value";
+        }
+        if (key == "like") {
+            continue;
+        }
+        const auto setting = std::find_if(std::begin(kSettings), std::end(kSettings),
+                                          [key = key](const Setting& s) { return s.key == key; });
+        if (setting == std::end(kSettings)) {
+            return "unknown key '" + std::string(key) + "'";
+        }
+        if (!setting->read(style, *value)) {
+            return "bad value '" + std::string(*value) + "' for " + std::string(key);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Skin::Skin() {
@@ -243,65 +313,22 @@ Skin Skin::parse(std::string_view text, std::string_view source,
     int lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
-        const size_t newline = std::min(text.find('\n'), text.size());
-        const std::string_view line = text.substr(0, newline);
-        text.remove_prefix(std::min(newline + 1, text.size()));
-
-        const std::vector<std::string_view> parts = tokens(line);
+        const std::vector<std::string_view> parts = tokens(nextLine(text));
         if (parts.empty()) {
             continue;
         }
         const std::string where =
             "skin: " + std::string(source) + " line " + std::to_string(lineNumber) + ": ";
         const std::string_view name = parts[0];
-        if (name.find('=') != std::string_view::npos) {
-            Log::error(where + "a style line starts with its name, not '" + std::string(name) +
-                       "'");
-            continue;
-        }
-        if (defined.contains(name)) {
-            Log::error(where + "style '" + std::string(name) + "' is defined twice");
+        if (const auto problem = nameProblem(name, defined)) {
+            Log::error(where + *problem);
             continue;
         }
         Style style;
-        std::optional<std::string> error;
-        for (size_t i = 1; i < parts.size() && !error; ++i) {
-            const size_t eq = parts[i].find('=');
-            const std::string_view key = parts[i].substr(0, eq);
-            const std::string_view value =
-                eq == std::string_view::npos ? std::string_view() : parts[i].substr(eq + 1);
-            if (key != "like") {
-                continue;
-            }
-            if (!skin.has(value)) {
-                error = "like='" + std::string(value) + "' names no style defined above";
-            } else {
-                style = skin.styles_.find(value)->second;
-            }
-        }
+        std::optional<std::string> error = startFromLike(skin, parts, style);
         style.name = name;
-        for (size_t i = 1; i < parts.size() && !error; ++i) {
-            const size_t eq = parts[i].find('=');
-            if (eq == std::string_view::npos) {
-                error = "'" + std::string(parts[i]) + "' is not key=value";
-                break;
-            }
-            const std::string_view key = parts[i].substr(0, eq);
-            const std::string_view value = parts[i].substr(eq + 1);
-            if (key == "like") {
-                continue;
-            }
-            const Setting* setting = nullptr;
-            for (const Setting& s : kSettings) {
-                if (s.key == key) {
-                    setting = &s;
-                }
-            }
-            if (!setting) {
-                error = "unknown key '" + std::string(key) + "'";
-            } else if (!setting->read(style, value)) {
-                error = "bad value '" + std::string(value) + "' for " + std::string(key);
-            }
+        if (!error) {
+            error = applySettings(parts, style);
         }
         if (error) {
             Log::error(where + *error + "; style '" + std::string(name) + "' is left out");

@@ -118,7 +118,11 @@ void TextLayout::layout(FontLibrary& fonts, std::string_view text, const TextBlo
         }
     }
     shapeRuns(fonts, block);
+    breakLines(block);
+    placeGlyphs(fonts, block);
+}
 
+void TextLayout::breakLines(const TextBlock& block) {
     const float maxWidth = block.area.width + 0.01f;
     size_t lineBegin = 0;
     size_t cut = kNone;
@@ -150,7 +154,9 @@ void TextLayout::layout(FontLibrary& fonts, std::string_view text, const TextBlo
         width += item.advance;
     }
     finishLine(lineBegin, items_.size());
+}
 
+void TextLayout::placeGlyphs(FontLibrary& fonts, const TextBlock& block) {
     const FontMetrics metrics = fonts.metrics(block.weight, block.pixelSize);
     const float blockHeight = metrics.lineHeight * static_cast<float>(lines_.size());
     const float top = block.area.y + (block.area.height - blockHeight) * 0.5f;

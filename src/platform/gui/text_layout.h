@@ -58,6 +58,10 @@ private:
     };
 
     void shapeRuns(FontLibrary& fonts, const TextBlock& block);
+    // Lines at the text's line breaks and, when the block wraps, where a line would overflow.
+    void breakLines(const TextBlock& block);
+    // Each line's glyphs at their places in the block, by its alignment, centred vertically.
+    void placeGlyphs(FontLibrary& fonts, const TextBlock& block);
     bool breakBefore(size_t i) const;
     void finishLine(size_t begin, size_t end);
 

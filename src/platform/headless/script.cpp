@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 
 namespace engine {
 
@@ -68,66 +70,167 @@ struct LineParser {
     }
 };
 
+void readTouch(LineParser& p, ScriptEvent& e) {
+    const auto n = p.w.size() > 3 ? integer(p.w[3]) : std::nullopt;
+    if (!n || *n < 0 || *n > 10) {
+        p.fail("touch needs a finger count from 0 to 10");
+    } else {
+        e.touches = static_cast<int>(*n);
+    }
+    p.expectCount(4);
+}
+
+void readTilt(LineParser& p, ScriptEvent& e) {
+    e.tilt.x = static_cast<float>(p.num(3, "x"));
+    if (p.w.size() > 4) {
+        e.tilt.y = static_cast<float>(p.num(4, "y"));
+        e.tilt.z = static_cast<float>(p.num(5, "z"));
+    }
+    p.expectCount(6);
+}
+
+void readKey(LineParser& p, ScriptEvent& e) {
+    if (p.w.size() < 4) {
+        p.fail("missing key name");
+    } else if ((e.key = keyFromName(p.w[3])) == Key::Unknown) {
+        p.fail("unknown key: " + p.w[3]);
+    }
+    p.expectCount(4);
+}
+
+// A point of the screen; a click may name a layout rectangle instead.
+void readPointer(LineParser& p, ScriptEvent& e) {
+    if (e.type == ScriptEvent::Type::Click && p.w.size() == 4 && !number(p.w[3])) {
+        e.target = p.w[3];
+        return;
+    }
+    e.point = {static_cast<float>(p.num(3, "x")), static_cast<float>(p.num(4, "y"))};
+    p.expectCount(5);
+}
+
+void readNothingMore(LineParser& p, ScriptEvent&) {
+    p.expectCount(3);
+}
+
+struct AtCommand {
+    std::string_view name;
+    ScriptEvent::Type type;
+    void (*read)(LineParser&, ScriptEvent&);
+};
+
+constexpr AtCommand kAtCommands[] = {
+    {"touch", ScriptEvent::Type::Touch, readTouch},
+    {"tilt", ScriptEvent::Type::Tilt, readTilt},
+    {"key", ScriptEvent::Type::Key, readKey},
+    {"click", ScriptEvent::Type::Click, readPointer},
+    {"press", ScriptEvent::Type::Press, readPointer},
+    {"release", ScriptEvent::Type::Release, readPointer},
+    {"drag", ScriptEvent::Type::Drag, readPointer},
+    {"background", ScriptEvent::Type::Background, readNothingMore},
+    {"foreground", ScriptEvent::Type::Foreground, readNothingMore},
+    {"quit", ScriptEvent::Type::Quit, readNothingMore},
+};
+
 std::optional<ScriptEvent> parseAt(LineParser& p) {
-    const auto& w = p.w;
     ScriptEvent e;
     e.line = p.lineNumber;
     e.time = p.num(1, "time");
     if (!p.error && e.time < 0) {
         p.fail("negative time");
     }
-    if (w.size() < 3) {
+    if (p.w.size() < 3) {
         p.fail("missing command after the time");
         return std::nullopt;
     }
-    const std::string& cmd = w[2];
-    if (cmd == "touch") {
-        e.type = ScriptEvent::Type::Touch;
-        const auto n = w.size() > 3 ? integer(w[3]) : std::nullopt;
-        if (!n || *n < 0 || *n > 10) {
-            p.fail("touch needs a finger count from 0 to 10");
-        } else {
-            e.touches = static_cast<int>(*n);
-        }
-        p.expectCount(4);
-    } else if (cmd == "tilt") {
-        e.type = ScriptEvent::Type::Tilt;
-        e.tilt.x = static_cast<float>(p.num(3, "x"));
-        if (w.size() > 4) {
-            e.tilt.y = static_cast<float>(p.num(4, "y"));
-            e.tilt.z = static_cast<float>(p.num(5, "z"));
-        }
-        p.expectCount(6);
-    } else if (cmd == "key") {
-        e.type = ScriptEvent::Type::Key;
-        if (w.size() < 4 || (e.key = keyFromName(w[3])) == Key::Unknown) {
-            p.fail(w.size() < 4 ? "missing key name" : "unknown key: " + w[3]);
-        }
-        p.expectCount(4);
-    } else if (cmd == "click" || cmd == "press" || cmd == "release" || cmd == "drag") {
-        e.type = cmd == "click"     ? ScriptEvent::Type::Click
-                 : cmd == "press"   ? ScriptEvent::Type::Press
-                 : cmd == "release" ? ScriptEvent::Type::Release
-                                    : ScriptEvent::Type::Drag;
-        if (cmd == "click" && w.size() == 4 && !number(w[3])) {
-            e.target = w[3];
-        } else {
-            e.point = {static_cast<float>(p.num(3, "x")), static_cast<float>(p.num(4, "y"))};
-            p.expectCount(5);
-        }
-    } else if (cmd == "background" || cmd == "foreground" || cmd == "quit") {
-        e.type = cmd == "background"   ? ScriptEvent::Type::Background
-                 : cmd == "foreground" ? ScriptEvent::Type::Foreground
-                                       : ScriptEvent::Type::Quit;
-        p.expectCount(3);
-    } else {
+    const std::string& cmd = p.w[2];
+    const auto command = std::find_if(std::begin(kAtCommands), std::end(kAtCommands),
+                                      [&cmd](const AtCommand& c) { return c.name == cmd; });
+    if (command == std::end(kAtCommands)) {
         p.fail("unknown command: " + cmd);
+    } else {
+        e.type = command->type;
+        command->read(p, e);
     }
     if (p.error) {
         return std::nullopt;
     }
     return e;
 }
+
+void readFrameTime(LineParser& p, Script& script) {
+    const double dt = p.num(1, "frame time");
+    if (!p.error && (dt <= 0 || dt > 1)) {
+        p.fail("frame time must be above 0 and at most 1 second");
+    }
+    p.expectCount(2);
+    script.frameTimes.push_back(dt);
+}
+
+void readSeed(LineParser& p, Script& script) {
+    const auto n = p.w.size() > 1 ? integer(p.w[1]) : std::nullopt;
+    if (!n || *n < 0) {
+        p.fail("seed needs a non-negative integer");
+    } else {
+        script.seed = static_cast<unsigned long long>(*n);
+    }
+    p.expectCount(2);
+}
+
+void readStart(LineParser& p, Script& script) {
+    if (p.w.size() < 2) {
+        p.fail("start needs a scene name");
+    } else {
+        const ScriptStart start{p.w[1], p.num(2, "unscaled time"), p.num(3, "game time"),
+                                p.num(4, "physics time"), p.num(5, "time scale")};
+        if (!p.error && (start.unscaledTime < 0 || start.gameTime < 0 ||
+                         start.physicsAccumulator < 0 || start.timeScale < 0)) {
+            p.fail("start times must not be negative");
+        }
+        script.start = start;
+    }
+    p.expectCount(6);
+}
+
+void readScreen(LineParser& p, Script& script) {
+    const auto width = p.w.size() > 1 ? integer(p.w[1]) : std::nullopt;
+    const auto height = p.w.size() > 2 ? integer(p.w[2]) : std::nullopt;
+    if (!width || !height || *width < 16 || *height < 16 || *width > 16384 || *height > 16384) {
+        p.fail("screen needs a width and height from 16 to 16384 pixels");
+    } else {
+        script.screen = {static_cast<int>(*width), static_cast<int>(*height)};
+    }
+    p.expectCount(3);
+}
+
+void readState(LineParser& p, Script& script) {
+    if (p.w.size() < 3) {
+        p.fail("state needs a name and a value");
+    } else {
+        script.state[p.w[1]] = p.w[2];
+    }
+    p.expectCount(3);
+}
+
+void readUntil(LineParser& p, Script& script) {
+    script.until = p.num(1, "time");
+    p.expectCount(2);
+}
+
+void readEvent(LineParser& p, Script& script) {
+    if (auto e = parseAt(p)) {
+        script.events.push_back(std::move(*e));
+    }
+}
+
+struct ScriptCommand {
+    std::string_view name;
+    void (*read)(LineParser&, Script&);
+};
+
+constexpr ScriptCommand kScriptCommands[] = {
+    {"dt", readFrameTime}, {"seed", readSeed},   {"start", readStart}, {"screen", readScreen},
+    {"state", readState},  {"until", readUntil}, {"at", readEvent},
+};
 
 }  // namespace
 
@@ -155,60 +258,12 @@ std::variant<Script, ScriptError> parseScript(const std::string& text) {
             continue;
         }
         LineParser p{w, lineNumber, std::nullopt};
-        if (w[0] == "dt") {
-            const double dt = p.num(1, "frame time");
-            if (!p.error && (dt <= 0 || dt > 1)) {
-                p.fail("frame time must be above 0 and at most 1 second");
-            }
-            p.expectCount(2);
-            script.frameTimes.push_back(dt);
-        } else if (w[0] == "seed") {
-            const auto n = w.size() > 1 ? integer(w[1]) : std::nullopt;
-            if (!n || *n < 0) {
-                p.fail("seed needs a non-negative integer");
-            } else {
-                script.seed = static_cast<unsigned long long>(*n);
-            }
-            p.expectCount(2);
-        } else if (w[0] == "start") {
-            if (w.size() < 2) {
-                p.fail("start needs a scene name");
-            } else {
-                const ScriptStart start{w[1], p.num(2, "unscaled time"), p.num(3, "game time"),
-                                        p.num(4, "physics time"), p.num(5, "time scale")};
-                if (!p.error && (start.unscaledTime < 0 || start.gameTime < 0 ||
-                                 start.physicsAccumulator < 0 || start.timeScale < 0)) {
-                    p.fail("start times must not be negative");
-                }
-                script.start = start;
-            }
-            p.expectCount(6);
-        } else if (w[0] == "screen") {
-            const auto width = w.size() > 1 ? integer(w[1]) : std::nullopt;
-            const auto height = w.size() > 2 ? integer(w[2]) : std::nullopt;
-            if (!width || !height || *width < 16 || *height < 16 || *width > 16384 ||
-                *height > 16384) {
-                p.fail("screen needs a width and height from 16 to 16384 pixels");
-            } else {
-                script.screen = {static_cast<int>(*width), static_cast<int>(*height)};
-            }
-            p.expectCount(3);
-        } else if (w[0] == "state") {
-            if (w.size() < 3) {
-                p.fail("state needs a name and a value");
-            } else {
-                script.state[w[1]] = w[2];
-            }
-            p.expectCount(3);
-        } else if (w[0] == "until") {
-            script.until = p.num(1, "time");
-            p.expectCount(2);
-        } else if (w[0] == "at") {
-            if (auto e = parseAt(p)) {
-                script.events.push_back(std::move(*e));
-            }
-        } else {
+        const auto command = std::find_if(std::begin(kScriptCommands), std::end(kScriptCommands),
+                                          [&w](const ScriptCommand& c) { return c.name == w[0]; });
+        if (command == std::end(kScriptCommands)) {
             p.fail("unknown command: " + w[0]);
+        } else {
+            command->read(p, script);
         }
         if (p.error) {
             return *p.error;

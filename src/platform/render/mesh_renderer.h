@@ -17,8 +17,8 @@ enum class Material {
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
-    explicit MeshRenderer(std::shared_ptr<const Mesh> mesh, Material material = Material::Matte)
-        : mesh(std::move(mesh)), material(material) {}
+    explicit MeshRenderer(std::shared_ptr<const Mesh> shown, Material look = Material::Matte)
+        : mesh(std::move(shown)), material(look) {}
 
     std::shared_ptr<const Mesh> mesh;
     Material material = Material::Matte;

@@ -150,7 +150,8 @@ void OverlayPass::drawText(const DrawList& list, const TextCommand& run, FontLib
         return;
     }
     // Enlarged pictures rasterize the glyphs larger rather than stretching small bitmaps.
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(run.pixelSize * scale_)));
+    const int pixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(run.pixelSize) * scale_)));
     const float outline = run.style == GlyphStyle::Outline ? run.outline * scale_ : 0;
     const float toScreen = static_cast<float>(run.pixelSize) / static_cast<float>(pixelSize);
     for (const PlacedGlyph& placed : list.glyphs(run)) {
@@ -165,9 +166,10 @@ void OverlayPass::drawText(const DrawList& list, const TextCommand& run, FontLib
         if (!glyph || glyph->width == 0) {
             continue;
         }
-        const Rect rect{placed.position.x + glyph->left * toScreen * run.scaleX,
-                        placed.position.y - glyph->top * toScreen,
-                        glyph->width * toScreen * run.scaleX, glyph->height * toScreen};
+        const Rect rect{placed.position.x + static_cast<float>(glyph->left) * toScreen * run.scaleX,
+                        placed.position.y - static_cast<float>(glyph->top) * toScreen,
+                        static_cast<float>(glyph->width) * toScreen * run.scaleX,
+                        static_cast<float>(glyph->height) * toScreen};
         addQuad(rect, {glyph->u0, glyph->v0, glyph->u1, glyph->v1}, run.colour, kGlyph);
     }
 }

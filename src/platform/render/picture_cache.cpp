@@ -1,6 +1,7 @@
 #include "platform/render/picture_cache.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -78,7 +79,8 @@ struct PictureCache::Impl {
     GLuint rasterize(const Document& document, int width, int height) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, width / document.size.x, height / document.size.y);
+        cairo_scale(cr, static_cast<float>(width) / document.size.x,
+                    static_cast<float>(height) / document.size.y);
         const RsvgRectangle viewport{0, 0, document.size.x, document.size.y};
         GError* error = nullptr;
         if (!rsvg_handle_render_document(document.handle, cr, &viewport, &error)) {
@@ -95,7 +97,8 @@ struct PictureCache::Impl {
         const int stride = cairo_image_surface_get_stride(surface);
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
         for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{y} * stride);
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t argb = row[x];
                 std::uint8_t* out = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;

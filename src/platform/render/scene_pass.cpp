@@ -73,7 +73,8 @@ bool ScenePass::init() {
     std::vector<Vector2> grid;
     for (int r = 0; r <= kSkyRows; ++r) {
         for (int c = 0; c <= kSkyColumns; ++c) {
-            grid.emplace_back(-1 + 2.0f * c / kSkyColumns, -1 + 2.0f * r / kSkyRows);
+            grid.emplace_back(-1 + 2.0f * static_cast<float>(c) / kSkyColumns,
+                              -1 + 2.0f * static_cast<float>(r) / kSkyRows);
         }
     }
     std::vector<GLuint> indices;

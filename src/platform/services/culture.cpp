@@ -305,18 +305,17 @@ std::string Culture::formatGeneral(float value) {
     return out;
 }
 
-std::optional<float> Culture::parseInvariantFloat(std::string_view text) {
-    text = trim(text);
-    const bool negative = takeSign(text);
-    // Rebuild the number without group separators for the locale-free conversion.
-    std::string clean = negative ? "-" : "";
-    size_t i = 0;
-    int mantissaDigits = 0;
+namespace {
+
+// Copies the digits of the whole part (dropping group commas after the first digit) and of the
+// fraction from text at i into clean; the number of digits copied.
+int copyMantissa(std::string_view text, size_t& i, std::string& clean) {
+    int digits = 0;
     for (; i < text.size(); ++i) {
         if (isDigit(text[i])) {
             clean += text[i];
-            ++mantissaDigits;
-        } else if (text[i] != ',' || mantissaDigits == 0) {
+            ++digits;
+        } else if (text[i] != ',' || digits == 0) {
             break;
         }
     }
@@ -324,28 +323,39 @@ std::optional<float> Culture::parseInvariantFloat(std::string_view text) {
         clean += '.';
         for (++i; i < text.size() && isDigit(text[i]); ++i) {
             clean += text[i];
-            ++mantissaDigits;
+            ++digits;
         }
     }
-    if (mantissaDigits == 0) {
-        return std::nullopt;
+    return digits;
+}
+
+// Copies an exponent, when one follows at i; false when its digits are missing.
+bool copyExponent(std::string_view text, size_t& i, std::string& clean) {
+    if (i >= text.size() || (text[i] != 'e' && text[i] != 'E')) {
+        return true;
     }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        clean += 'e';
+    clean += 'e';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        clean += text[i];
         ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            clean += text[i];
-            ++i;
-        }
-        const size_t exponentStart = i;
-        for (; i < text.size() && isDigit(text[i]); ++i) {
-            clean += text[i];
-        }
-        if (i == exponentStart) {
-            return std::nullopt;
-        }
     }
-    if (i != text.size()) {
+    const size_t exponentStart = i;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        clean += text[i];
+    }
+    return i != exponentStart;
+}
+
+}  // namespace
+
+std::optional<float> Culture::parseInvariantFloat(std::string_view text) {
+    text = trim(text);
+    const bool negative = takeSign(text);
+    // Rebuild the number without group separators for the locale-free conversion.
+    std::string clean = negative ? "-" : "";
+    size_t i = 0;
+    if (copyMantissa(text, i, clean) == 0 || !copyExponent(text, i, clean) || i != text.size()) {
         return std::nullopt;
     }
     float value = 0;

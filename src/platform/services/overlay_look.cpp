@@ -49,7 +49,8 @@ float OverlayLook::unit() {
         return 1;
     }
     const Engine& e = Engine::current();
-    return std::max(1, std::min(e.screenWidth(), e.screenHeight())) / kShortSide;
+    return static_cast<float>(std::max(1, std::min(e.screenWidth(), e.screenHeight()))) /
+           kShortSide;
 }
 
 Vector2 OverlayLook::size() {
