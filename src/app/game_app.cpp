@@ -247,10 +247,11 @@ int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
     // A resized window lays the screens out anew for its new shape.
     backend->setResizeHandler([](int, int) { GUIRects::Recriar(); });
 
-    std::unique_ptr<engine::ScriptRecorder> recorder;
+    std::unique_ptr<engine::ScriptRecorder> sessionRecorder;
     if (!options.record.empty()) {
-        recorder = std::make_unique<engine::ScriptRecorder>(options.record, ParaOCanvas, seed);
-        backend->setRecorder(recorder.get());
+        sessionRecorder =
+            std::make_unique<engine::ScriptRecorder>(options.record, ParaOCanvas, seed);
+        backend->setRecorder(sessionRecorder.get());
     }
     std::optional<engine::ScriptPlayer> player;
     if (script) {
@@ -268,8 +269,8 @@ int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
     });
     backend->run();
 
-    if (recorder) {
-        recorder->finish();
+    if (sessionRecorder) {
+        sessionRecorder->finish();
     }
     backend->setRenderer(nullptr);
     renderer.reset();

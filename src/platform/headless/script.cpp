@@ -192,12 +192,13 @@ void readStart(LineParser& p, Script& script) {
 }
 
 void readScreen(LineParser& p, Script& script) {
-    const auto width = p.w.size() > 1 ? integer(p.w[1]) : std::nullopt;
-    const auto height = p.w.size() > 2 ? integer(p.w[2]) : std::nullopt;
-    if (!width || !height || *width < 16 || *height < 16 || *width > 16384 || *height > 16384) {
+    // A size that is missing or not a number reads as 0, out of range like any other.
+    const long long width = p.w.size() > 1 ? integer(p.w[1]).value_or(0) : 0;
+    const long long height = p.w.size() > 2 ? integer(p.w[2]).value_or(0) : 0;
+    if (width < 16 || height < 16 || width > 16384 || height > 16384) {
         p.fail("screen needs a width and height from 16 to 16384 pixels");
     } else {
-        script.screen = {static_cast<int>(*width), static_cast<int>(*height)};
+        script.screen = {static_cast<int>(width), static_cast<int>(height)};
     }
     p.expectCount(3);
 }
