@@ -142,16 +142,22 @@ void HUD::Jogando(const engine::Colour& cor) {
     if (!mostrarTutorial) {
         return;
     }
+    // A desktop with neither touch screen nor accelerometer teaches its own controls.
+    const bool teclado = !engine::Input::hasTouchScreen() && !engine::Input::hasAccelerometer();
     if (tutAndar) {
-        Utilidades::Texto(r.lbTutAndar, Textos::GetTexto(TextosEnum::TUT_Andar),
-                          {"texto40centro_sombra", "texto40centro"});
+        Utilidades::Texto(
+            r.lbTutAndar,
+            Textos::GetTexto(teclado ? TextosEnum::TUT_Andar_Teclado : TextosEnum::TUT_Andar),
+            {"texto40centro_sombra", "texto40centro"});
         engine::Gui::setColour({cor.r, cor.g, cor.b, alfaTutorial});
-        engine::Gui::label(r.lbTutAndarImg, "", "dedo_touch");
+        engine::Gui::label(r.lbTutAndarImg, "", teclado ? "mouse_espaco" : "dedo_touch");
         engine::Gui::setColour({cor.r, cor.g, cor.b, 1});
     } else if (tutEquilibrar) {
-        Utilidades::Texto(r.lbTutGirar, Textos::GetTexto(TextosEnum::TUT_Equilibrar),
+        Utilidades::Texto(r.lbTutGirar,
+                          Textos::GetTexto(teclado ? TextosEnum::TUT_Equilibrar_Teclado
+                                                   : TextosEnum::TUT_Equilibrar),
                           {"texto40centro_sombra", "texto40centro"});
-        engine::Gui::label(r.lbTutGirarImg, "", "device");
+        engine::Gui::label(r.lbTutGirarImg, "", teclado ? "setas_teclado" : "device");
     }
 }
 

@@ -15,106 +15,114 @@ using Bloco = std::array<const char*, kTotal>;
 
 // English.
 constexpr Bloco kEn = {
-    "Distance",                     // Distancia
-    "Best",                         // Melhor
-    "Rate",                         // Avaliar
-    "More games",                   // Mais_jogos
-    "Record",                       // Recorde
-    "Game paused",                  // Jogo_em_pausa
-    "Audio",                        // Audio
-    "Economic mode",                // Modo_economico
-    "Tutorial",                     // Tutorial
-    "Off/on",                       // Off_on
-    "Settings",                     // Configuracoes
-    "Language",                     // Idioma
-    "New",                          // Novo
-    "Connecting",                   // Conectando
-    "Logoff",                       // Desconectar
-    "touch\nto\nwalk",              // TUT_Andar
-    "turn\nto\nbalance",            // TUT_Equilibrar
-    "Press\n↑\nto walk",            // Pressione_para_andar
-    "Use\n← and →\nto balance",     // Pressione_para_equilibrar
-    "Press ENTER to play",          // Pressione_para_jogar
-    "Touch to play",                // Toque_para_jogar
-    "Could not open the web page",  // Pagina_nao_abriu
+    "Distance",                       // Distancia
+    "Best",                           // Melhor
+    "Rate",                           // Avaliar
+    "More games",                     // Mais_jogos
+    "Record",                         // Recorde
+    "Game paused",                    // Jogo_em_pausa
+    "Audio",                          // Audio
+    "Economic mode",                  // Modo_economico
+    "Tutorial",                       // Tutorial
+    "Off/on",                         // Off_on
+    "Settings",                       // Configuracoes
+    "Language",                       // Idioma
+    "New",                            // Novo
+    "Connecting",                     // Conectando
+    "Logoff",                         // Desconectar
+    "touch\nto\nwalk",                // TUT_Andar
+    "turn\nto\nbalance",              // TUT_Equilibrar
+    "Press\n↑\nto walk",              // Pressione_para_andar
+    "Use\n← and →\nto balance",       // Pressione_para_equilibrar
+    "Press ENTER to play",            // Pressione_para_jogar
+    "Touch to play",                  // Toque_para_jogar
+    "Could not open the web page",    // Pagina_nao_abriu
+    "hold click\nor Space\nto walk",  // TUT_Andar_Teclado
+    "Left, Right\nto lean",           // TUT_Equilibrar_Teclado
 };
 
 // Portuguese.
 constexpr Bloco kPt = {
-    "Distância",                        // Distancia
-    "Melhor",                           // Melhor
-    "Avaliar",                          // Avaliar
-    "Mais jogos",                       // Mais_jogos
-    "Recorde",                          // Recorde
-    "Jogo em pausa",                    // Jogo_em_pausa
-    "Áudio",                            // Audio
-    "Modo econômico",                   // Modo_economico
-    "Tutorial",                         // Tutorial
-    "Desligado/Ligado",                 // Off_on
-    "Configurações",                    // Configuracoes
-    "Idioma",                           // Idioma
-    "Novo",                             // Novo
-    "Conectando",                       // Conectando
-    "Desconectar",                      // Desconectar
-    "toque\npara\nandar",               // TUT_Andar
-    "gire\npara\nequilibrar",           // TUT_Equilibrar
-    "Pressione\n↑\npara andar",         // Pressione_para_andar
-    "Use\n← e →\npara equilibrar",      // Pressione_para_equilibrar
-    "Pressione ENTER para jogar",       // Pressione_para_jogar
-    "Toque para jogar",                 // Toque_para_jogar
-    "Não foi possível abrir a página",  // Pagina_nao_abriu
+    "Distância",                            // Distancia
+    "Melhor",                               // Melhor
+    "Avaliar",                              // Avaliar
+    "Mais jogos",                           // Mais_jogos
+    "Recorde",                              // Recorde
+    "Jogo em pausa",                        // Jogo_em_pausa
+    "Áudio",                                // Audio
+    "Modo econômico",                       // Modo_economico
+    "Tutorial",                             // Tutorial
+    "Desligado/Ligado",                     // Off_on
+    "Configurações",                        // Configuracoes
+    "Idioma",                               // Idioma
+    "Novo",                                 // Novo
+    "Conectando",                           // Conectando
+    "Desconectar",                          // Desconectar
+    "toque\npara\nandar",                   // TUT_Andar
+    "gire\npara\nequilibrar",               // TUT_Equilibrar
+    "Pressione\n↑\npara andar",             // Pressione_para_andar
+    "Use\n← e →\npara equilibrar",          // Pressione_para_equilibrar
+    "Pressione ENTER para jogar",           // Pressione_para_jogar
+    "Toque para jogar",                     // Toque_para_jogar
+    "Não foi possível abrir a página",      // Pagina_nao_abriu
+    "clique ou\nEspaço\npara andar",        // TUT_Andar_Teclado
+    "Esquerda,\nDireita para\nequilibrar",  // TUT_Equilibrar_Teclado
 };
 
 // Spanish.
 constexpr Bloco kEs = {
-    "Distancia",                       // Distancia
-    "Mejor",                           // Melhor
-    "Evaluar",                         // Avaliar
-    "Más juegos",                      // Mais_jogos
-    "Puntuación más alta",             // Recorde
-    "Juego en pausa",                  // Jogo_em_pausa
-    "Audio",                           // Audio
-    "Modo económico",                  // Modo_economico
-    "Tutorial",                        // Tutorial
-    "desactivado/Activado",            // Off_on
-    "Configuraciones",                 // Configuracoes
-    "Idioma",                          // Idioma
-    "Nuevo",                           // Novo
-    "Conectando",                      // Conectando
-    "Desconectar",                     // Desconectar
-    "toque\npara\ncaminar",            // TUT_Andar
-    "gire\npara\nequilibrarse",        // TUT_Equilibrar
-    "Pressione\n↑\npara caminar",      // Pressione_para_andar
-    "Use\n← e →\npara equilibrarse",   // Pressione_para_equilibrar
-    "Pressione ENTER para jugar",      // Pressione_para_jogar
-    "Toque para jugar",                // Toque_para_jogar
-    "No se pudo abrir la página web",  // Pagina_nao_abriu
+    "Distancia",                               // Distancia
+    "Mejor",                                   // Melhor
+    "Evaluar",                                 // Avaliar
+    "Más juegos",                              // Mais_jogos
+    "Puntuación más alta",                     // Recorde
+    "Juego en pausa",                          // Jogo_em_pausa
+    "Audio",                                   // Audio
+    "Modo económico",                          // Modo_economico
+    "Tutorial",                                // Tutorial
+    "desactivado/Activado",                    // Off_on
+    "Configuraciones",                         // Configuracoes
+    "Idioma",                                  // Idioma
+    "Nuevo",                                   // Novo
+    "Conectando",                              // Conectando
+    "Desconectar",                             // Desconectar
+    "toque\npara\ncaminar",                    // TUT_Andar
+    "gire\npara\nequilibrarse",                // TUT_Equilibrar
+    "Pressione\n↑\npara caminar",              // Pressione_para_andar
+    "Use\n← e →\npara equilibrarse",           // Pressione_para_equilibrar
+    "Pressione ENTER para jugar",              // Pressione_para_jogar
+    "Toque para jugar",                        // Toque_para_jogar
+    "No se pudo abrir la página web",          // Pagina_nao_abriu
+    "clic o\nEspacio\npara caminar",           // TUT_Andar_Teclado
+    "Izquierda,\nDerecha para\nequilibrarse",  // TUT_Equilibrar_Teclado
 };
 
 // French.
 constexpr Bloco kFr = {
-    "Distance",                          // Distancia
-    "Meilleur",                          // Melhor
-    "Évaluer",                           // Avaliar
-    "Plus jeux",                         // Mais_jogos
-    "Record",                            // Recorde
-    "Jeu en pause",                      // Jogo_em_pausa
-    "Audio",                             // Audio
-    "Mode économique",                   // Modo_economico
-    "Tutoriel",                          // Tutorial
-    "Désactivé/Activé",                  // Off_on
-    "Configurations",                    // Configuracoes
-    "Langue",                            // Idioma
-    "Nouveau",                           // Novo
-    "Connectant",                        // Conectando
-    "Déconnecter",                       // Desconectar
-    "touche\npour\nmarcher",             // TUT_Andar
-    "tourne\npour\nt'équilibrer",        // TUT_Equilibrar
-    "Presse\n↑\npour marcher",           // Pressione_para_andar
-    "Utilise\n← et →\npour équilibrer",  // Pressione_para_equilibrar
-    "Presse ENTER pour jouer",           // Pressione_para_jogar
-    "Touche pour jouer",                 // Toque_para_jogar
-    "Impossible d'ouvrir la page web",   // Pagina_nao_abriu
+    "Distance",                            // Distancia
+    "Meilleur",                            // Melhor
+    "Évaluer",                             // Avaliar
+    "Plus jeux",                           // Mais_jogos
+    "Record",                              // Recorde
+    "Jeu en pause",                        // Jogo_em_pausa
+    "Audio",                               // Audio
+    "Mode économique",                     // Modo_economico
+    "Tutoriel",                            // Tutorial
+    "Désactivé/Activé",                    // Off_on
+    "Configurations",                      // Configuracoes
+    "Langue",                              // Idioma
+    "Nouveau",                             // Novo
+    "Connectant",                          // Conectando
+    "Déconnecter",                         // Desconectar
+    "touche\npour\nmarcher",               // TUT_Andar
+    "tourne\npour\nt'équilibrer",          // TUT_Equilibrar
+    "Presse\n↑\npour marcher",             // Pressione_para_andar
+    "Utilise\n← et →\npour équilibrer",    // Pressione_para_equilibrar
+    "Presse ENTER pour jouer",             // Pressione_para_jogar
+    "Touche pour jouer",                   // Toque_para_jogar
+    "Impossible d'ouvrir la page web",     // Pagina_nao_abriu
+    "clic ou\nEspace\npour marcher",       // TUT_Andar_Teclado
+    "Gauche,\nDroite pour\nt'équilibrer",  // TUT_Equilibrar_Teclado
 };
 
 // German.
@@ -141,6 +149,8 @@ constexpr Bloco kDe = {
     "Drücken Sie ENTER zu spielen",           // Pressione_para_jogar
     "Berühren zu spielen",                    // Toque_para_jogar
     "Die Webseite ließ sich nicht öffnen",    // Pagina_nao_abriu
+    "Klick oder\nLeertaste\nzum Gehen",       // TUT_Andar_Teclado
+    "Links, Rechts\nzum\nBalancieren",        // TUT_Equilibrar_Teclado
 };
 
 // Russian.
@@ -167,6 +177,8 @@ constexpr Bloco kRu = {
     "Нажми ENTER, чтобы играть",                // Pressione_para_jogar
     "Тронь, чтобы играть",                      // Toque_para_jogar
     "Не удалось открыть веб-страницу",          // Pagina_nao_abriu
+    "Клик или\nПробел —\nидти",                 // TUT_Andar_Teclado
+    "Влево,\nВправо —\nбаланс",                 // TUT_Equilibrar_Teclado
 };
 
 // Japanese.
@@ -193,6 +205,8 @@ constexpr Bloco kJa = {
     "ENTERを押してプレー",             // Pressione_para_jogar
     "タッチしてプレー",                // Toque_para_jogar
     "ウェブページを開けませんでした",  // Pagina_nao_abriu
+    "クリックか\nスペースで進む",      // TUT_Andar_Teclado
+    "←→キーで\nバランスを取る",        // TUT_Equilibrar_Teclado
 };
 // In the order of Idiomas.
 constexpr std::array<const Bloco*, static_cast<size_t>(Idiomas::TOTAL)> kBlocos = {

@@ -32,6 +32,9 @@ enum class TextosEnum {
     Pressione_para_jogar,
     Toque_para_jogar,
     Pagina_nao_abriu,  // the notice shown when no browser opened a link
+    // The tutorial's hints on a desktop with neither touch screen nor accelerometer.
+    TUT_Andar_Teclado,
+    TUT_Equilibrar_Teclado,
     TOTAL,
 };
 

@@ -243,4 +243,38 @@ TEST_F(HUDTest, TutorialOfTheFirstRunWithItsTimings) {
     EXPECT_FALSE(hud->mostrarTutorial);
 }
 
+// The hints show the controls of the machine: a finger and a tilted phone wherever there is a
+// touch screen or an accelerometer, the mouse, Space and the arrow keys where there is neither.
+TEST_F(HUDTest, TheTutorialShowsTheControlsTheMachineHas) {
+    struct Caso {
+        bool toque;
+        bool acelerometro;
+        const char* andar;
+        const char* equilibrar;
+    };
+    for (const Caso& c :
+         {Caso{true, true, "dedo_touch", "device"}, Caso{false, true, "dedo_touch", "device"},
+          Caso{true, false, "dedo_touch", "device"},
+          Caso{false, false, "mouse_espaco", "setas_teclado"}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "touch " << c.toque << ", accelerometer " << c.acelerometro);
+        PlayerInfo::GetInstance()->SetTutorial(1);
+        GameManager::replay = true;
+        Carregar();
+        engine::FrameInput maquina;
+        maquina.touchScreen = c.toque;
+        maquina.accelerometer = c.acelerometro;
+        const auto quadros = [&](double segundos) {
+            for (int i = 0; i < segundos * 60; ++i) {
+                frame(maquina);
+            }
+        };
+        quadros(2);
+        EXPECT_TRUE(Desenhou(c.andar));
+        Corpo()->setVelocity({0, 0, 0.25f});
+        quadros(1.5);
+        EXPECT_TRUE(Desenhou(c.equilibrar));
+    }
+}
+
 }  // namespace

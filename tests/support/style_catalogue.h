@@ -14,11 +14,13 @@ inline constexpr std::array<std::string_view, 17> kTextStyles{
     "texto100centro_sombra",  "texto100centro_contorno",
 };
 
-inline constexpr std::array<std::string_view, 18> kPictureStyles{
+inline constexpr std::array<std::string_view, 20> kPictureStyles{
     "tela_preta",
     "icone_trofeu",
     "dedo_touch",
     "device",
+    "mouse_espaco",
+    "setas_teclado",
     "logo",
     "bg_amarelo",
     "botao_pause",

@@ -51,6 +51,8 @@ TEST_F(TextosTest, FirstRequestFillsTheEnglishColumn) {
         "Press ENTER to play",
         "Touch to play",
         "Could not open the web page",
+        "hold click\nor Space\nto walk",
+        "Left, Right\nto lean",
     };
     EXPECT_EQ(Tabela(), ingles);
     EXPECT_EQ(Textos::GetInstance(), Textos::GetInstance());

@@ -53,6 +53,14 @@ Vector3 Input::acceleration() {
     return frame().acceleration;
 }
 
+bool Input::hasTouchScreen() {
+    return frame().touchScreen;
+}
+
+bool Input::hasAccelerometer() {
+    return frame().accelerometer;
+}
+
 bool Input::keyDown(Key key) {
     for (const InputEvent& e : frame().events) {
         if (e.type == InputEvent::Type::KeyDown && e.key == key) {

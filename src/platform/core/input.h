@@ -31,6 +31,9 @@ struct FrameInput {
     bool background = false;  // the app went to the background this frame
     bool foreground = false;  // ... or came back
     bool quit = false;
+    // What the machine has to play with; a desktop with neither is played with mouse and keys.
+    bool touchScreen = true;
+    bool accelerometer = true;
 };
 
 class Input {
@@ -42,6 +45,8 @@ public:
     static bool pointerReleased();
     static std::optional<Vector2> lastPointerPosition();
     static const std::vector<InputEvent>& events();
+    static bool hasTouchScreen();
+    static bool hasAccelerometer();
 };
 
 }  // namespace engine

@@ -254,10 +254,14 @@ double DesktopBackend::elapsedSinceLastFrame() {
 FrameInput DesktopBackend::frameInput(double elapsed) {
     devices_->readIio(window_->displayIndex());
     FrameInput live = devices_->mapper.frame(elapsed);
+    live.touchScreen = SDL_GetNumTouchDevices() > 0;
     bool toggleFullscreen = hasKey(live, Key::F11);
     if (inputSource_) {
         FrameInput scripted = inputSource_(engine_.unscaledTime() + elapsed);
         scripted.quit = scripted.quit || live.quit;
+        // A script plays on this machine: the hints show its controls.
+        scripted.touchScreen = live.touchScreen;
+        scripted.accelerometer = live.accelerometer;
         toggleFullscreen = toggleFullscreen || hasKey(scripted, Key::F11);
         live = std::move(scripted);
     }

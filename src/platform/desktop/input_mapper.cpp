@@ -304,6 +304,7 @@ FrameInput InputMapper::frame(double elapsed) {
     in.events.swap(events_);
     in.touchCount = touchCount();
     in.acceleration = acceleration(elapsed);
+    in.accelerometer = accelerometer_.has_value();
     in.quit = quit_;
     quit_ = false;
     const bool background = !focused_ || minimized_;

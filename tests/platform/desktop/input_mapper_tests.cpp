@@ -274,9 +274,11 @@ TEST_F(InputMapperTest, StickTiltIsProportionalBeyondItsDeadZone) {
 }
 
 TEST_F(InputMapperTest, AccelerometerGivesGravitysPullInG) {
+    EXPECT_FALSE(mapper.frame(kFrame).accelerometer) << "none until one reports";
     // A pad rolled right: the reaction to gravity points up and to its left.
     const FrameInput in =
         after({padAccelerometer(-0.5f * SDL_STANDARD_GRAVITY, 0.8f * SDL_STANDARD_GRAVITY, 0)});
+    EXPECT_TRUE(in.accelerometer);
     EXPECT_FLOAT_EQ(in.acceleration.x, 0.5f) << "rolling right leans right";
     EXPECT_FLOAT_EQ(in.acceleration.y, -0.8f);
     EXPECT_FLOAT_EQ(in.acceleration.z, 0.0f);
@@ -308,7 +310,9 @@ TEST_F(InputMapperTest, KernelAccelerometerTiltsUntilItGoesAway) {
 
 TEST_F(InputMapperTest, UnpluggingThePadThatTiltedFallsBackToKeys) {
     after({padAccelerometer(-0.3f * SDL_STANDARD_GRAVITY, 0, 0)});
-    EXPECT_EQ(after({padRemoved()}).acceleration, Vector3(0, 0, 0));
+    const FrameInput in = after({padRemoved()});
+    EXPECT_EQ(in.acceleration, Vector3(0, 0, 0));
+    EXPECT_FALSE(in.accelerometer);
 }
 
 TEST_F(InputMapperTest, AccelerationIsQuantizedToAThousandthOfG) {
