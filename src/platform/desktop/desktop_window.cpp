@@ -87,13 +87,31 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options)
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    // Multisampling smooths thin edges (the vulture's wings); a driver without it gets a
+    // window without it.
+    for (const int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        w->context_ = w->window_ ? SDL_GL_CreateContext(w->window_) : nullptr;
+        if (w->context_) {
+            break;
+        }
+        if (samples == 0) {
+            break;
+        }
+        Log::info(std::string("desktop: no window with ") + std::to_string(samples) +
+                  " samples a pixel (" + SDL_GetError() + ")");
+        if (w->window_) {
+            SDL_DestroyWindow(w->window_);
+            w->window_ = nullptr;
+        }
+    }
     if (!w->window_) {
         Log::error(std::string("desktop: cannot open a window (") + SDL_GetError() + ")");
         return nullptr;
     }
-    w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         Log::error(std::string("desktop: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
         return nullptr;
