@@ -8,21 +8,23 @@
 #include "platform/core/retained_ui.h"
 #include "platform/render/camera.h"
 #include "scenes/Cenas.h"
+#include "scenes/LogoDoSplash.h"
+#include "scenes/Recursos.h"
 
 void CenaSplash(engine::Engine& e) {
     engine::Object& camera = e.createObject("Camera");
     camera.setEulerAngles({-10, 0, 0});
     camera.addComponent<engine::Camera>();
 
-    engine::Object& fundo = e.createObject("Fundo");
-    engine::CanvasGroup& ceu = fundo.addComponent<engine::CanvasGroup>();
-    ceu.colour = {0.45f, 0.72f, 0.93f, 1};
-
+    // The skin's colours: the buttons' orange filling a dark, warm track under a framed rim.
     engine::Object& barra = e.createObject("Barra");
     engine::FillImage& imagem = barra.addComponent<engine::FillImage>();
-    imagem.area = {0.25f, 0.82f, 0.5f, 0.035f};
-    imagem.colour = {1.0f, 0.83f, 0.2f, 1};
-    imagem.background = {1, 1, 1, 0.35f};
+    imagem.area = {0.3f, 0.8f, 0.4f, 0.03f};
+    imagem.colour = {0.97f, 0.62f, 0.13f, 1};
+    imagem.background = {0.29f, 0.17f, 0.03f, 0.45f};
+    LogoDoSplash& logo = barra.addComponent<LogoDoSplash>();
+    logo.skin = SkinDoJogo();
+    logo.barra = &imagem;
 
     engine::Object& splash = e.createObject("Splash");
     Splash& componente = splash.addComponent<Splash>();
