@@ -60,6 +60,7 @@ Utilidades& CriarAudio(engine::Engine& e) {
     u.somPausa = sons.pausa;
     u.somDespausa = sons.despausa;
     u.somGameover = sons.gameover;
+    u.somRecorde = sons.recorde;
     u.trilhaSonora = &musica;
     u.aSrc = &efeitos;
     return u;

@@ -98,6 +98,31 @@ engine::AudioClipPtr GameOver() {
     return synth.render("gameover", 0.8f);
 }
 
+// A new best: a bright rising C major arpeggio that lands on a held, shimmering top C.
+engine::AudioClipPtr Recorde() {
+    Synth synth(kTaxaDeAmostragem, 1.3);
+    const Envelope envelope{.attack = 0.004, .decay = 0.08, .sustain = 0.55, .release = 0.25};
+    constexpr std::array<std::pair<double, int>, 5> kNotas{
+        {{0.00, 72}, {0.08, 76}, {0.16, 79}, {0.24, 84}, {0.36, 88}}};
+    for (const auto& [inicio, nota] : kNotas) {
+        const double duracao = nota == 88 ? 0.55 : 0.09;
+        synth.add(Tone{.waveform = Waveform::Triangle,
+                       .start = inicio,
+                       .duration = duracao,
+                       .frequency = Frequencia(nota),
+                       .gain = 0.35,
+                       .envelope = envelope,
+                       .lowpass = 5000});
+        synth.add(Tone{.waveform = Waveform::Sine,
+                       .start = inicio,
+                       .duration = duracao,
+                       .frequency = Frequencia(nota + 12) * 1.002,
+                       .gain = 0.12,
+                       .envelope = envelope});
+    }
+    return synth.render("recorde", 0.8f);
+}
+
 // The music: eight bars at 96 beats a minute in C major (C G Am F, Am F C G), 20 s, looping.
 // A soft pad, a round bass, a bell arpeggio with echoes, a simple tune and a wind of noise.
 constexpr double kBatida = 60.0 / 96.0;
@@ -246,5 +271,6 @@ Sons SintetizarSons() {
                 .pausa = BlipDeDuasNotas("pausa", 81, 76),
                 .despausa = BlipDeDuasNotas("despausa", 76, 81),
                 .gameover = GameOver(),
+                .recorde = Recorde(),
                 .trilhaSonora = TrilhaSonora()};
 }

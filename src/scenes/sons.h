@@ -7,6 +7,7 @@ struct Sons {
     engine::AudioClipPtr pausa;
     engine::AudioClipPtr despausa;
     engine::AudioClipPtr gameover;
+    engine::AudioClipPtr recorde;
     // Loops without a seam.
     engine::AudioClipPtr trilhaSonora;
 };

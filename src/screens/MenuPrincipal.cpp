@@ -154,6 +154,10 @@ engine::Task MenuPrincipal::IniciarPartida() {
         destroy();
         co_return;
     }
+    // He steps onto the line: the walking clip plays while he moves, the stance comes at the end.
+    if (animacaoJogador) {
+        animacaoJogador->crossFade("andando", 0.1f);
+    }
     while (alfa > 0) {
         const float dt = engine::Time::deltaTime();
         alfa -= dt * 3;
@@ -165,6 +169,9 @@ engine::Task MenuPrincipal::IniciarPartida() {
         co_await engine::endOfFrame();
     }
     ColocarPersonagem(posPersFinal);
+    if (animacaoJogador) {
+        animacaoJogador->crossFade("standing_pe_esquerdo", 0.3f);
+    }
     if (gm) {
         gm->setEnabled(true);
     }

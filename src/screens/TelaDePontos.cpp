@@ -1,5 +1,6 @@
 #include "screens/TelaDePontos.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/AnunciosHelper.h"
@@ -55,6 +56,37 @@ void TelaDePontos::Montar(float d, float dr, bool nRecorde) {
     novoRecorde = nRecorde;
     montado = true;
     startTask(MostrarGUI());
+    startTask(ContarDistancia());
+}
+
+// The distance counts up from 0, quickly first and slowing into its value; a new best is
+// celebrated as the count arrives: the badge pops in and its fanfare plays.
+engine::Task TelaDePontos::ContarDistancia() {
+    float t = 0;
+    while (t < kDuracaoDaContagem) {
+        t += engine::Time::deltaTime();
+        const float k = std::min(t / kDuracaoDaContagem, 1.0f);
+        distanciaMostrada = distancia * (1 - (1 - k) * (1 - k) * (1 - k));
+        co_await engine::nextFrame();
+    }
+    distanciaMostrada = distancia;
+    contagemTerminada = true;
+    if (novoRecorde) {
+        Utilidades::SomDeRecorde();
+    }
+    while (tempoDoSelo < kDuracaoDoSelo) {
+        tempoDoSelo += engine::Time::deltaTime();
+        co_await engine::nextFrame();
+    }
+}
+
+engine::Rect TelaDePontos::RetanguloDoSelo() const {
+    const engine::Rect selo{318, 134, 315, 38};
+    const float k = std::min(tempoDoSelo / kDuracaoDoSelo, 1.0f);
+    const float escala = 1 + 0.6f * (1 - k) * (1 - k);
+    const float w = selo.width * escala;
+    const float h = selo.height * escala;
+    return {selo.x + (selo.width - w) / 2, selo.y + (selo.height - h) / 2, w, h};
 }
 
 engine::Task TelaDePontos::MostrarGUI() {
@@ -87,18 +119,19 @@ void TelaDePontos::onGui() {
     Utilidades::Texto({0, 2, 636, 120}, "game over",
                       {"texto100centro_sombra", "texto100centro_contorno", "texto100centro"});
     engine::Gui::label({0, 124, 640, 209}, "", "bg_amarelo");
+    // White on the yellow panel reads only with a dark rim.
     Utilidades::Texto({4, 172, 317, 38}, Textos::GetTexto(TextosEnum::Distancia),
-                      {"texto40centro_sombra", "texto40centro"});
-    Utilidades::Texto({6, 236, 312, 68}, textoDistancia.Texto(distancia),
-                      {"texto60centro_sombra", "texto60centro"});
-    if (novoRecorde) {
-        Utilidades::Texto({318, 134, 315, 38}, Textos::GetTexto(TextosEnum::Novo),
+                      {"texto40centro_sombra", "texto40centro_contorno", "texto40centro"});
+    Utilidades::Texto({6, 236, 312, 68}, textoDistancia.Texto(distanciaMostrada),
+                      {"texto60centro_sombra", "texto60centro_contorno", "texto60centro"});
+    if (novoRecorde && contagemTerminada) {
+        Utilidades::Texto(RetanguloDoSelo(), Textos::GetTexto(TextosEnum::Novo),
                           {"texto40centro_sombra", "texto40centroVermelho"});
     }
     Utilidades::Texto({318, 172, 315, 38}, Textos::GetTexto(TextosEnum::Melhor),
-                      {"texto40centro_sombra", "texto40centro"});
+                      {"texto40centro_sombra", "texto40centro_contorno", "texto40centro"});
     Utilidades::Texto({320, 236, 312, 68}, textoRecorde.Texto(distanciaRecorde),
-                      {"texto60centro_sombra", "texto60centro"});
+                      {"texto60centro_sombra", "texto60centro_contorno", "texto60centro"});
     Botoes();
 
     engine::Gui::endGroup();

@@ -22,6 +22,10 @@ public:
     std::shared_ptr<const engine::Skin> guiSkin;
     GUIRects* guiRects = nullptr;
     float alfa = 0;
+    // The distance as the count-up shows it, and whether the count has arrived.
+    float distanciaMostrada = 0;
+    bool contagemTerminada = false;
+    static constexpr float kDuracaoDaContagem = 0.9f;
 
     // Wires the end of the run driver's runs to the screen layer: the music stops and the
     // game-over sound plays at the fall, and the score screen opens on the run driver's object
@@ -41,6 +45,12 @@ public:
 private:
     engine::Task MostrarGUI();
     engine::Task SairDoMenu();
+    engine::Task ContarDistancia();
+
+    // Seconds since the new-record badge came, which pops in over this time.
+    float tempoDoSelo = 0;
+    static constexpr float kDuracaoDoSelo = 0.3f;
+    engine::Rect RetanguloDoSelo() const;
 
     DistanciaEscrita textoDistancia;
     DistanciaEscrita textoRecorde;

@@ -14,6 +14,7 @@ engine::AudioClipPtr Utilidades::s_despausa;
 engine::Ref<engine::AudioSource> Utilidades::s_trilhaSonora;
 float Utilidades::tempoTrilha = 0;
 engine::AudioClipPtr Utilidades::s_gameover;
+engine::AudioClipPtr Utilidades::s_recorde;
 engine::Ref<engine::AudioSource> Utilidades::s_aSrc;
 std::shared_ptr<const engine::Skin> Utilidades::guiSkin;
 
@@ -25,6 +26,7 @@ const engine::StaticReset resetStatics([] {
     Utilidades::s_trilhaSonora = nullptr;
     Utilidades::tempoTrilha = 0;
     Utilidades::s_gameover.reset();
+    Utilidades::s_recorde.reset();
     Utilidades::s_aSrc = nullptr;
     Utilidades::guiSkin.reset();
 });
@@ -36,6 +38,7 @@ void Utilidades::onStart() {
     s_pausa = somPausa;
     s_trilhaSonora = trilhaSonora.get();
     s_gameover = somGameover;
+    s_recorde = somRecorde;
     s_aSrc = aSrc.get();
 }
 
@@ -112,6 +115,10 @@ void Utilidades::SomDePausa() {
 
 void Utilidades::SomDeDespausa() {
     TocarSomDeInterface(s_despausa);
+}
+
+void Utilidades::SomDeRecorde() {
+    TocarSomDeInterface(s_recorde);
 }
 
 void Utilidades::TocarTrilhaSonora() {

@@ -58,6 +58,7 @@ public:
     engine::AudioClipPtr somDespausa;
     engine::Ref<engine::AudioSource> trilhaSonora;
     engine::AudioClipPtr somGameover;
+    engine::AudioClipPtr somRecorde;
     engine::Ref<engine::AudioSource> aSrc;
 
     static engine::AudioClipPtr s_clickBotao;
@@ -66,6 +67,7 @@ public:
     static engine::Ref<engine::AudioSource> s_trilhaSonora;
     static float tempoTrilha;
     static engine::AudioClipPtr s_gameover;
+    static engine::AudioClipPtr s_recorde;
     static engine::Ref<engine::AudioSource> s_aSrc;
     static std::shared_ptr<const engine::Skin> guiSkin;
 
@@ -109,6 +111,8 @@ public:
     static void SomDeClickNoBotao();
     static void SomDePausa();
     static void SomDeDespausa();
+    // A new best, celebrated on the score screen.
+    static void SomDeRecorde();
     static void TocarTrilhaSonora();
     static void PausarTrilhaSonora();
     static void RetomarTrilhaSonora();

@@ -35,6 +35,7 @@ protected:
     engine::AudioClipPtr musica = Clip("musica", 120);
     engine::AudioClipPtr gameover = Clip("gameover", 1.5);
     engine::AudioClipPtr click = Clip("click", 0.1);
+    engine::AudioClipPtr fanfarra = Clip("recorde", 1);
     // Pausing has sounds of its own, so a button's click is not mistaken for them.
     engine::AudioClipPtr pausa = Clip("pausa", 0.1);
     engine::AudioClipPtr despausa = Clip("despausa", 0.1);
@@ -62,6 +63,7 @@ protected:
         u.somPausa = pausa;
         u.somDespausa = despausa;
         u.somGameover = gameover;
+        u.somRecorde = fanfarra;
         u.trilhaSonora = &trilha;
         u.aSrc = &efeitos;
 

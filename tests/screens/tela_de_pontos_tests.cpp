@@ -25,7 +25,7 @@ protected:
     }
     void MostrarEEsperar(float d = 12.34f, float dr = 50, bool novo = false) {
         Mostrar(d, dr, novo);
-        runFor(0.5);
+        runFor(1.3);  // the fade-in and the count-up
         ASSERT_GE(tela->alfa, 1);
     }
 
@@ -97,6 +97,24 @@ TEST_F(TelaDePontosTest, ButtonsSignedInAndSignedOut) {
         EXPECT_EQ(xs, conectado ? (std::vector<float>{2, 135, 269, 402, 535})
                                 : (std::vector<float>{135, 269, 402}));
     }
+}
+
+TEST_F(TelaDePontosTest, TheDistanceCountsUpAndANewBestIsCelebratedAsItArrives) {
+    Mostrar(12.34f, 12.34f, true);
+    runFor(0.3);
+    EXPECT_GT(tela->distanciaMostrada, 2);
+    EXPECT_LT(tela->distanciaMostrada, 12.34f);
+    EXPECT_FALSE(Desenhou("texto40centroVermelho")) << "the badge waits for the count";
+    runFor(0.7);
+    EXPECT_FLOAT_EQ(tela->distanciaMostrada, 12.34f);
+    ASSERT_TRUE(Desenhou("texto40centroVermelho"));
+    EXPECT_GT(OndeFoi("texto40centroVermelho").at(0).width, 315) << "it pops in";
+    const engine::AudioSource* efeitos = Utilidades::s_aSrc.get();
+    ASSERT_NE(efeitos, nullptr);
+    EXPECT_EQ(efeitos->clip(), fanfarra);
+    runFor(0.4);
+    EXPECT_TRUE(
+        MesmoRetangulo(OndeFoi("texto40centroVermelho").at(0), NoGrupo({318, 134, 315, 38})));
 }
 
 TEST_F(TelaDePontosTest, NoBadgeWithoutANewRecord) {

@@ -5,22 +5,24 @@
 
 namespace testing_support {
 
-inline constexpr std::array<std::string_view, 17> kTextStyles{
+inline constexpr std::array<std::string_view, 19> kTextStyles{
     "texto32centro",          "texto32centro_sombra",    "texto32esquerda",
     "texto32esquerda_sombra", "texto32direita",          "texto32direita_sombra",
     "texto40centro",          "texto40centro_sombra",    "texto40centroVermelho",
     "texto60centro",          "texto60centro_sombra",    "texto70centro",
     "texto70centro_sombra",   "texto70centro_contorno",  "texto100centro",
-    "texto100centro_sombra",  "texto100centro_contorno",
+    "texto100centro_sombra",  "texto100centro_contorno", "texto40centro_contorno",
+    "texto60centro_contorno",
 };
 
-inline constexpr std::array<std::string_view, 20> kPictureStyles{
+inline constexpr std::array<std::string_view, 21> kPictureStyles{
     "tela_preta",
     "icone_trofeu",
     "dedo_touch",
     "device",
     "mouse_espaco",
     "setas_teclado",
+    "moldura_barra",
     "logo",
     "bg_amarelo",
     "botao_pause",
