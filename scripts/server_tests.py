@@ -267,6 +267,28 @@ class KilledServerTests(unittest.TestCase):
             pass
 
 
+class SharedDatabaseTests(unittest.TestCase):
+    database = None
+
+    def test_two_server_processes_on_one_database_rank_and_limit_as_one(self):
+        servers = [Server(self.database, "--post-limit", "4") for _ in range(2)]
+        try:
+            a, b = servers
+            pid, token = a.player("shared %d" % (time.time_ns() % 10**9))
+            self.assertEqual(b.request("POST", "/v1/runs", REPLAYS[-1], token=token,
+                                       key="shared")[0], 201)
+            self.assertEqual(a.request("POST", "/v1/runs", REPLAYS[-1], token=token,
+                                       key="shared")[0], 200)
+            self.assertEqual(a.leaderboard(), b.leaderboard())
+            # The post limit counts the posts of both processes.
+            statuses = [servers[i % 2].request("POST", "/v1/runs", tampered(REPLAYS[0]),
+                                               token=token)[0] for i in range(5)]
+            self.assertEqual(statuses, [422, 422, 422, 429, 429])
+        finally:
+            for server in servers:
+                server.stop()
+
+
 def free_port():
     import socket
     with socket.socket() as s:
@@ -372,7 +394,8 @@ def main():
     for database in ARGS.database:
         print("== zembra-server on " + database.split(":")[0], flush=True)
         suite = unittest.TestSuite()
-        for case in (ServerTests, KilledServerTests, BusyServerTests, GameClientTests):
+        for case in (ServerTests, KilledServerTests, BusyServerTests, SharedDatabaseTests,
+                     GameClientTests):
             bound = type(case.__name__, (case,), {"database": database})
             suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(bound))
         ok = unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() and ok
