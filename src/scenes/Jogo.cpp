@@ -29,6 +29,7 @@
 #include "scenes/Recursos.h"
 #include "screens/Aviso.h"
 #include "screens/HUD.h"
+#include "screens/MarcaDoRecorde.h"
 #include "screens/MenuOpcoes.h"
 #include "screens/MenuPrincipal.h"
 #include "screens/TelaDePontos.h"
@@ -222,6 +223,20 @@ CameraController& CriarCamera(engine::Engine& e, engine::Object& jogador) {
     return controle;
 }
 
+// The island's flag, its pole 0.3 to the right of the line, where the best distance lies.
+void CriarMarcaDoRecorde(engine::Engine& e, PlayerStatus& status) {
+    engine::Object& marca = e.createObject("MarcaDoRecorde");
+    MarcaDoRecorde& m = marca.addComponent<MarcaDoRecorde>();
+    m.playerStatus = &status;
+    m.inicio = {0.3f, kAlturaDaLinha, kPosicaoDoJogador.z};
+    engine::Object& bandeira = e.createObject("Bandeira", &marca);
+    // Turned so that its cloth flies sideways, facing the camera; the mesh's pole stands at
+    // (-0.7, -0.45), which the turn carries to (-0.45, 0.7).
+    bandeira.setLocalRotation(engine::quaternionFromEuler({0, 90, 0}));
+    bandeira.setLocalPosition({0.45f, 0, -0.7f});
+    bandeira.addComponent<engine::MeshRenderer>(Arte().bandeira);
+}
+
 }  // namespace
 
 void CenaJogo(engine::Engine& e) {
@@ -231,6 +246,7 @@ void CenaJogo(engine::Engine& e) {
     const Jogador jogador = CriarJogador(e);
     CameraController& camera = CriarCamera(e, *jogador.objeto);
     GameManager& gm = CriarGameManager(e, fade, *jogador.status);
+    CriarMarcaDoRecorde(e, *jogador.status);
 
     engine::Object& menus = e.createObject("Menus");
     MenuOpcoes& opcoes = menus.addComponent<MenuOpcoes>();
