@@ -8,6 +8,7 @@ engine::AppIdentity GameIdentity() {
             .website = config::kWebsite,
             .store = config::kStore,
             .storeWebHost = config::kStoreWebHost,
+            .variablePrefix = "ZEMBRA_",
             .assetsVariable = "ZEMBRA_ASSETS",
             .assetsBesideExecutable = config::kAssetsBesideExecutable,
             .assetsInstalled = config::kAssetsInstalled,

@@ -16,6 +16,9 @@ struct AppIdentity {
     std::string store;
     // Web host that opens the store's market:// links.
     std::string storeWebHost;
+    // Prefix of the environment variables that tune the engine for tests and devices
+    // (PREFIXSYSFS, PREFIXIIO_DEVICE).
+    std::string variablePrefix;
     // Where the assets are looked for: the environment variable that names the folder when set;
     // the folder relative to the executable's that an install puts them in; the folder the
     // build installs them in; the sources' folder, used only by an executable inside buildDir.

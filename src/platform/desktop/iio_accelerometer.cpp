@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/app_identity.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -92,8 +93,19 @@ Vector3 toScreen(Vector3 panel, int quarterTurns) {
 
 }  // namespace
 
+namespace {
+
+// The application's environment variable of that name, when set and not empty.
+const char* variable(const char* name) {
+    const std::string full = appIdentity().variablePrefix + name;
+    const char* value = std::getenv(full.c_str());
+    return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
 fs::path IioAccelerometer::sysfsRoot() {
-    if (const char* root = std::getenv("ZEMBRA_SYSFS"); root && *root) {
+    if (const char* root = variable("SYSFS")) {
         return root;
     }
     return "/sys";
@@ -128,7 +140,7 @@ std::optional<IioAccelerometer> IioAccelerometer::find(const fs::path& sysfs) {
     }
     std::sort(folders.begin(), folders.end());
 
-    if (const char* wanted = std::getenv("ZEMBRA_IIO_DEVICE"); wanted && *wanted) {
+    if (const char* wanted = variable("IIO_DEVICE")) {
         for (const fs::path& folder : folders) {
             if (folder.filename() == wanted || firstLine(folder / "name") == wanted) {
                 if (auto device = open(folder)) {
@@ -136,8 +148,9 @@ std::optional<IioAccelerometer> IioAccelerometer::find(const fs::path& sysfs) {
                 }
             }
         }
-        Log::error(std::string("tilt: ZEMBRA_IIO_DEVICE names no readable accelerometer (") +
-                   wanted + ") in " + devices.string());
+        Log::error("tilt: " + appIdentity().variablePrefix +
+                   "IIO_DEVICE names no readable accelerometer (" + wanted + ") in " +
+                   devices.string());
         return std::nullopt;
     }
     std::stable_partition(folders.begin(), folders.end(), [](const fs::path& folder) {

@@ -12,10 +12,11 @@ namespace engine {
 
 class IioAccelerometer {
 public:
-    // The root of sysfs: $ZEMBRA_SYSFS (tests give a small tree of their own), else /sys.
+    // The root of sysfs: $PREFIXSYSFS, PREFIX the application's variable prefix (tests give a small
+    // tree of their own), else /sys.
     static std::filesystem::path sysfsRoot();
 
-    // The device named by $ZEMBRA_IIO_DEVICE (its folder, "iio:device1", or the text of its
+    // The device named by $PREFIXIIO_DEVICE (its folder, "iio:device1", or the text of its
     // `name` file), else the first device with in_accel_{x,y,z}_raw and a scale, one whose name
     // says "accel" first. Nothing when there is none; a named device that is missing or lacks
     // those files is logged.
