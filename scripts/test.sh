@@ -20,7 +20,7 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 bash scripts/test-server.sh build
 
 echo "== build with sanitizers"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEMBRA_SANITIZE=ON \
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEMBRA_SANITIZE=ON -DZEMBRA_WERROR=ON \
   -DZEMBRA_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
 echo "== tests with sanitizers"
