@@ -20,6 +20,8 @@ using engine::Vector4;
 
 namespace {
 
+constexpr float kEscalaDoAbutre = 1.7f;
+
 // The palette: warm, soft colours that sit well in the pastel sky.
 namespace Cor {
 constexpr Vector3 kCorda{0.82f, 0.64f, 0.44f};
@@ -496,9 +498,13 @@ PecasDoAbutre CriarPecasDoAbutre() {
             Compartilhar(MalhaDaAsa(false)), Compartilhar(MalhaDaAsa(true))};
 }
 
+// The figure is drawn larger than life, so that the vulture reads from where it appears, 40
+// units ahead, and dodging it is a skill; its hit box is the scene's and stays as it is.
 void MontarAbutre(engine::Object& abutre, const PecasDoAbutre& pecas) {
     engine::Engine& e = abutre.engine();
-    abutre.addComponent<engine::MeshRenderer>(pecas.corpo);
+    engine::Object& figura = e.createObject("figura", &abutre);
+    figura.setLocalScale({kEscalaDoAbutre, kEscalaDoAbutre, kEscalaDoAbutre});
+    figura.addComponent<engine::MeshRenderer>(pecas.corpo);
     const struct {
         const char* nome;
         Vector3 junta;
@@ -507,7 +513,7 @@ void MontarAbutre(engine::Object& abutre, const PecasDoAbutre& pecas) {
                   {"asa.E", kJuntaDaAsaEsquerda, pecas.asaEsquerda},
                   {"asa.D", kJuntaDaAsaDireita, pecas.asaDireita}};
     for (const auto& parte : partes) {
-        engine::Object& filho = e.createObject(parte.nome, &abutre);
+        engine::Object& filho = e.createObject(parte.nome, &figura);
         filho.setLocalPosition(parte.junta);
         filho.addComponent<engine::MeshRenderer>(parte.malha);
     }

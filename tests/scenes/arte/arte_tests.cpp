@@ -158,7 +158,11 @@ protected:
 };
 
 TEST_F(AbutreTest, MountingGivesTheBodyHeadAndWingsTheirMeshesAndTheBeat) {
-    EXPECT_NE(abutre.getComponent<engine::MeshRenderer>(), nullptr);
+    // The figure is drawn larger than its hit box, so that it reads from afar.
+    const engine::Object* figura = abutre.findChild("figura");
+    ASSERT_NE(figura, nullptr);
+    EXPECT_NE(figura->getComponent<engine::MeshRenderer>(), nullptr);
+    EXPECT_GT(figura->localScale().x, 1.5f);
     for (const char* nome : {"cabeca", "asa.E", "asa.D"}) {
         const engine::Object* parte = abutre.findChild(nome);
         ASSERT_NE(parte, nullptr) << nome;
