@@ -1,16 +1,21 @@
 #include "data/PlayerInfo.h"
 
-#include <chrono>
-#include <ctime>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "data/LeitorTolerante.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/settings.h"
 #include "platform/core/statics.h"
+#include "platform/core/timestamp.h"
 #include "platform/services/culture.h"
 #include "platform/services/xml_reader.h"
 
@@ -20,6 +25,9 @@ namespace {
 
 constexpr const char* kChave = "pix";
 constexpr const char* kPrefixoDaCopia = "pix-damaged-";
+// A language code is a few letters; a longer value is damage, and would be written back with
+// every save.
+constexpr size_t kMaiorIdioma = 64;
 
 // The language code is written into an attribute; a code brought in by a damaged record could
 // hold quotes or markup, which would make the next load fail.
@@ -43,36 +51,92 @@ std::string EscaparAtributo(const std::string& texto) {
     return saida;
 }
 
-// Reads one attribute of the current node into a field; a fault is described, the field kept.
+// The fields one load could read, each on its own, and what was wrong with the others.
+struct Leitura {
+    std::optional<float> distancia;
+    std::optional<int> som;
+    std::optional<int> modoEconomico;
+    std::optional<std::string> idioma;
+    std::optional<int> tutorial;
+    int elementos = 0;
+    std::vector<std::string> falhas;
+};
+
+using Atributo = std::function<std::optional<std::string>(const char* nome)>;
+
 template <class T, class Conversor>
-std::optional<std::string> LerAtributo(const engine::XmlReader& leitor, const char* nome, T& campo,
-                                       Conversor converter) {
-    const std::optional<std::string> valor = leitor.attribute(nome);
+void LerCampo(const Atributo& atributo, const char* nome, const std::string& onde,
+              std::optional<T>& campo, Leitura& leitura, Conversor converter) {
+    const std::optional<std::string> valor = atributo(nome);
     if (!valor) {
-        return std::string("atributo ") + nome + " ausente em " +
-               (leitor.nodeType() == engine::XmlReader::NodeType::EndElement ? "</Jogador>"
-                                                                             : "<Jogador>");
+        leitura.falhas.push_back(std::string("atributo ") + nome + " ausente em " + onde);
+        return;
     }
-    const std::optional<T> convertido = converter(*valor);
-    if (!convertido) {
-        return std::string("valor de ") + nome + " ilegível: \"" + *valor + "\"";
+    if (std::optional<T> convertido = converter(*valor)) {
+        campo = std::move(convertido);
+        return;
     }
-    campo = *convertido;
-    return std::nullopt;
+    const std::string mostrado = valor->size() > 40 ? valor->substr(0, 40) + "..." : *valor;
+    leitura.falhas.push_back(std::string("valor de ") + nome + " ilegível: \"" + mostrado + "\"");
 }
 
-std::optional<std::string> ComoTexto(const std::string& valor) {
-    return valor;
+std::optional<float> DistanciaFinita(const std::string& valor) {
+    const std::optional<float> d = engine::Culture::parseInvariantFloat(valor);
+    return d && std::isfinite(*d) ? d : std::nullopt;
 }
 
-std::string Agora() {
-    const std::time_t agora =
-        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&agora, &utc);
-    char texto[32];
-    std::strftime(texto, sizeof texto, "%Y%m%d-%H%M%S", &utc);
-    return texto;
+std::optional<std::string> CodigoDeIdioma(const std::string& valor) {
+    return valor.size() <= kMaiorIdioma ? std::optional<std::string>(valor) : std::nullopt;
+}
+
+// One Jogador element: every attribute that reads is kept, whatever is wrong with the others.
+void LerJogador(const Atributo& atributo, const std::string& onde, Leitura& l) {
+    ++l.elementos;
+    LerCampo(atributo, "d", onde, l.distancia, l, DistanciaFinita);
+    LerCampo(atributo, "s", onde, l.som, l, engine::Culture::parseInvariantInt);
+    LerCampo(atributo, "e", onde, l.modoEconomico, l, engine::Culture::parseInvariantInt);
+    LerCampo(atributo, "i", onde, l.idioma, l, CodigoDeIdioma);
+    LerCampo(atributo, "t", onde, l.tutorial, l, engine::Culture::parseInvariantInt);
+}
+
+// The record as the XML reader reads it; the reader's error when it gave up.
+std::optional<std::string> LerComOLeitor(const std::string& texto, Leitura& l) {
+    engine::XmlReader leitor(texto);
+    int lido = 0;
+    while ((lido = leitor.read()) == 1) {
+        if (leitor.name() == "Jogador") {
+            const bool fechamento = leitor.nodeType() == engine::XmlReader::NodeType::EndElement;
+            LerJogador([&](const char* nome) { return leitor.attribute(nome); },
+                       fechamento ? "</Jogador>" : "<Jogador>", l);
+        }
+    }
+    return lido < 0 ? std::optional<std::string>(leitor.error()) : std::nullopt;
+}
+
+// A text the XML reader gives up on still holds every attribute written before the damage.
+void LerOQueRestou(const std::string& texto, Leitura& l) {
+    for (const AtributosLegiveis& atributos : ElementosLegiveis(texto, "Jogador")) {
+        LerJogador(
+            [&](const char* nome) {
+                const auto it = atributos.find(nome);
+                return it == atributos.end() ? std::nullopt
+                                             : std::optional<std::string>(it->second);
+            },
+            "<Jogador>", l);
+    }
+}
+
+// A value stored under "pix" that is not a text: its text to keep, and the kind it had.
+std::pair<std::string, const char*> ValorGuardado(const engine::Settings::Value& valor) {
+    if (const int* i = std::get_if<int>(&valor)) {
+        return {std::to_string(*i), "inteiro"};
+    }
+    if (const float* f = std::get_if<float>(&valor)) {
+        char texto[32];
+        std::snprintf(texto, sizeof texto, "%.9g", static_cast<double>(*f));
+        return {texto, "float"};
+    }
+    return {"", "NULL"};
 }
 
 std::optional<std::string> LerArquivo(const fs::path& caminho) {
@@ -97,11 +161,7 @@ void GuardarCopia(const std::string& texto) {
             return;
         }
     }
-    const std::string base = kPrefixoDaCopia + Agora();
-    fs::path caminho = pasta / (base + ".xml");
-    for (int n = 2; fs::exists(caminho, erro); ++n) {
-        caminho = pasta / (base + "-" + std::to_string(n) + ".xml");
-    }
+    const fs::path caminho = engine::stampedPath(pasta, kPrefixoDaCopia, ".xml");
     std::ofstream saida(caminho, std::ios::binary);
     saida << texto;
     saida.close();
@@ -140,38 +200,40 @@ void PlayerInfo::SetMaiorDistancia(float vl, bool formatar) {
 }
 
 void PlayerInfo::Carregar() {
-    const std::string texto = engine::settings().getString(kChave);
-    if (texto.empty()) {
+    const engine::Settings::Value* valor = engine::settings().find(kChave);
+    const std::string* texto = valor ? std::get_if<std::string>(valor) : nullptr;
+    if (!valor || (texto && texto->empty())) {
         engine::Log::info("Sem dados salvos");
         return;
     }
-    engine::XmlReader leitor(texto);
-    std::optional<std::string> falha;
-    int lido = 0;
-    while (!falha && (lido = leitor.read()) == 1) {
-        if (leitor.name() != "Jogador") {
-            continue;
+    if (!texto) {
+        const auto [guardado, tipo] = ValorGuardado(*valor);
+        engine::Log::error(std::string("Dados salvos danificados: pix guardado como ") + tipo);
+        if (!guardado.empty()) {
+            GuardarCopia(guardado);
         }
-        falha = LerAtributo(leitor, "d", distancia, engine::Culture::parseInvariantFloat);
-        if (!falha) {
-            falha = LerAtributo(leitor, "s", som, engine::Culture::parseInvariantInt);
-        }
-        if (!falha) {
-            falha = LerAtributo(leitor, "e", modoEconomico, engine::Culture::parseInvariantInt);
-        }
-        if (!falha) {
-            falha = LerAtributo(leitor, "i", idioma, ComoTexto);
-        }
-        if (!falha) {
-            falha = LerAtributo(leitor, "t", tutorial, engine::Culture::parseInvariantInt);
-        }
+        return;
     }
-    if (!falha && lido < 0) {
-        falha = "XML malformado: " + leitor.error();
+    Leitura leitura;
+    if (const std::optional<std::string> erro = LerComOLeitor(*texto, leitura)) {
+        leitura = Leitura{};
+        leitura.falhas.push_back("XML malformado: " + *erro);
+        LerOQueRestou(*texto, leitura);
+    } else if (leitura.elementos == 0) {
+        leitura.falhas.push_back("nenhum elemento Jogador");
     }
-    if (falha) {
-        engine::Log::error("Dados salvos danificados: " + *falha);
-        GuardarCopia(texto);
+    distancia = leitura.distancia.value_or(distancia);
+    som = leitura.som.value_or(som);
+    modoEconomico = leitura.modoEconomico.value_or(modoEconomico);
+    idioma = leitura.idioma.value_or(idioma);
+    tutorial = leitura.tutorial.value_or(tutorial);
+    if (!leitura.falhas.empty()) {
+        std::string motivo;
+        for (const std::string& falha : leitura.falhas) {
+            motivo += (motivo.empty() ? "" : "; ") + falha;
+        }
+        engine::Log::error("Dados salvos danificados: " + motivo);
+        GuardarCopia(*texto);
     }
 }
 

@@ -38,8 +38,9 @@ public:
     // Raises the best distance to vl when it is greater; formatar: vl is counted in tenths.
     void SetMaiorDistancia(float vl, bool formatar);
 
-    // Reads the stored record into the fields. A damaged record is applied up to the fault,
-    // logged, and copied beside the database so that nothing the player had is lost.
+    // Reads the stored record into the fields. Of a damaged record every field that still reads
+    // is kept; the damage is logged and the text copied beside the database, so that nothing the
+    // player had is lost.
     void Carregar();
     // Writes the record under "pix" and flushes the stored settings.
     void Salvar() const;

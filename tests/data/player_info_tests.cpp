@@ -1,6 +1,7 @@
 #include "data/PlayerInfo.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -205,51 +206,85 @@ TEST_F(PlayerInfoTest, LoadingIgnoresTheRootNameAndTolerantNumberForms) {
     ExpectCampos(*PlayerInfo::GetInstance(), {123.45f, 0, 1, "pt", 0});
 }
 
-TEST_F(PlayerInfoTest, DamagedRecordsLoadUpToTheFaultAndAreKept) {
+TEST_F(PlayerInfoTest, DamagedRecordsKeepEveryReadableFieldAndAreKept) {
     struct Caso {
         const char* nome;
         std::string texto;
         Campos carregados;
         const char* motivo;
     };
+    const std::string valorEnorme(10 * 1024 * 1024, 'a');
     const std::vector<Caso> casos = {
         {"not XML", "isto não é XML", {}, "Dados salvos danificados: XML malformado"},
-        {"unclosed element",
+        {"cut after an attribute",
          R"(<PlayerInfo><Jogador d="5.0" s="0")",
-         {},
+         {5.0f, 0, 0, "", 1},
+         "Dados salvos danificados: XML malformado"},
+        {"cut inside a value",
+         R"(<?xml version="1.0" encoding="utf-8"?><PlayerInfo><Jogador d="1,234.5" s="0" e="1" i="p)",
+         {1234.5f, 0, 1, "", 1},
+         "Dados salvos danificados: XML malformado"},
+        {"garbled markup after the record",
+         R"(<PlayerInfo><Jogador d="42.0" s="0" e="1" i="fr" t="0" /><<</PlayerInfo>)",
+         {42.0f, 0, 1, "fr", 0},
          "Dados salvos danificados: XML malformado"},
         {"missing d",
          Registro(R"(s="0" e="1" i="pt" t="0")"),
-         {},
-         "Dados salvos danificados: atributo d"},
+         {0, 0, 1, "pt", 0},
+         "Dados salvos danificados: atributo d ausente"},
         {"missing s",
          Registro(R"(d="12.5" e="1" i="pt" t="0")"),
-         {12.5f, 1, 0, "", 1},
+         {12.5f, 1, 1, "pt", 0},
          "Dados salvos danificados: atributo s ausente"},
         {"missing i",
          Registro(R"(d="12.5" s="0" e="1" t="0")"),
-         {12.5f, 0, 1, "", 1},
+         {12.5f, 0, 1, "", 0},
          "Dados salvos danificados: atributo i ausente"},
-        {"missing t",
-         Registro(R"(d="12.5" s="0" e="1" i="pt")"),
-         {12.5f, 0, 1, "pt", 1},
-         "Dados salvos danificados: atributo t ausente"},
         {"unparsable e",
          Registro(R"(d="12.5" s="0" e="sim" i="pt" t="0")"),
-         {12.5f, 0, 0, "", 1},
+         {12.5f, 0, 0, "pt", 0},
          "Dados salvos danificados: valor de e"},
+        {"distance nan",
+         Registro(R"(d="nan" s="0" e="1" i="pt" t="0")"),
+         {0, 0, 1, "pt", 0},
+         "Dados salvos danificados: valor de d"},
+        {"distance inf",
+         Registro(R"(d="-inf" s="0" e="1" i="pt" t="0")"),
+         {0, 0, 1, "pt", 0},
+         "Dados salvos danificados: valor de d"},
+        {"distance beyond a float",
+         Registro(R"(d="1e39" s="0" e="1" i="pt" t="0")"),
+         {0, 0, 1, "pt", 0},
+         "Dados salvos danificados: valor de d"},
         {"distance in another culture",
          Registro(R"(d="1.234,6" s="0" e="1" i="pt" t="0")"),
-         {},
+         {0, 0, 1, "pt", 0},
          "Dados salvos danificados: valor de d"},
+        {"ten megabytes of language",
+         Registro(R"(d="77.5" s="1" e="0" i=")" + valorEnorme + R"(" t="0")"),
+         {77.5f, 1, 0, "", 0},
+         "Dados salvos danificados: "},
         {"closing tag",
          R"(<PlayerInfo><Jogador d="12.5" s="0" e="1" i="pt" t="0"></Jogador></PlayerInfo>)",
          {12.5f, 0, 1, "pt", 0},
          "Dados salvos danificados: atributo d ausente em </Jogador>"},
         {"second element damaged",
          R"(<PlayerInfo><Jogador d="1.0" s="0" e="1" i="ru" t="0" /><Jogador d="2.0" e="0" /></PlayerInfo>)",
-         {2.0f, 0, 1, "ru", 0},
+         {2.0f, 0, 0, "ru", 0},
          "Dados salvos danificados: atributo s ausente"},
+        {"a damaged distance does not lower the best",
+         R"(<PlayerInfo><Jogador d="80.0" s="0" e="1" i="ru" t="0" /><Jogador d="inf" s="1" e="0" i="" t="1" /></PlayerInfo>)",
+         {80.0f, 1, 0, "", 1},
+         "Dados salvos danificados: valor de d"},
+        {"empty root",
+         R"(<?xml version="1.0" encoding="utf-8"?><PlayerInfo/>)",
+         {},
+         "Dados salvos danificados: nenhum elemento Jogador"},
+        {"another element", "<x/>", {}, "Dados salvos danificados: nenhum elemento Jogador"},
+        {"one byte changed in the element's name",
+         R"(<?xml version="1.0" encoding="utf-8"?><PlayerInfo><Jogadxr d="50.0" s="1" e="0" i="" t="0" /></PlayerInfo>)",
+         {},
+         "Dados salvos danificados: nenhum elemento Jogador"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -288,6 +323,39 @@ TEST_F(PlayerInfoTest, DamagedRecordsLoadUpToTheFaultAndAreKept) {
                   }()));
         EXPECT_EQ(Copias().size(), 1u);
         fs::remove(copias[0]);
+    }
+}
+
+TEST_F(PlayerInfoTest, ARecordStoredAsAnotherKindIsDamageAndIsKept) {
+    struct Caso {
+        const char* valor;
+        const char* motivo;
+        const char* copia;
+    };
+    for (const Caso& c :
+         {Caso{"5", "inteiro", "5"}, Caso{"2.5", "float", "2.5"}, Caso{"NULL", "NULL", nullptr}}) {
+        SCOPED_TRACE(c.valor);
+        Reiniciar();
+        const std::string sql =
+            std::string("INSERT OR REPLACE INTO settings (key, kind, value) VALUES ('pix', 2, ") +
+            c.valor + ")";
+        ASSERT_EQ(
+            sqlite3_exec(engine::settings().database(), sql.c_str(), nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        Reiniciar();
+
+        ExpectCampos(*PlayerInfo::GetInstance(), {});
+        EXPECT_TRUE(LogTemErroComecandoPor(
+            std::string("Dados salvos danificados: pix guardado como ") + c.motivo));
+        EXPECT_FALSE(engine::Log::contains("Sem dados salvos"));
+        const std::vector<fs::path> copias = Copias();
+        if (c.copia) {
+            ASSERT_EQ(copias.size(), 1u);
+            EXPECT_EQ(LerArquivo(copias[0]), c.copia);
+            fs::remove(copias[0]);
+        } else {
+            EXPECT_TRUE(copias.empty()) << "a NULL holds nothing to keep";
+        }
     }
 }
 
