@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <string_view>
 
@@ -51,6 +52,24 @@ struct LineParser {
             error = ScriptError{lineNumber, std::move(message)};
         }
     }
+    // A coordinate or an acceleration, finite as the float it becomes.
+    float single(size_t i, const char* what) {
+        const double v = num(i, what);
+        if (!error && std::abs(v) > std::numeric_limits<float>::max()) {
+            fail(std::string(what) + " is beyond a float: " + w[i]);
+            return 0;
+        }
+        return static_cast<float>(v);
+    }
+    // A time since the start, within what a run can reach.
+    double time(size_t i) {
+        const double v = num(i, "time");
+        if (!error && (v < 0 || v > kMaxScriptTime)) {
+            fail("time must be from 0 to " + std::to_string(static_cast<long>(kMaxScriptTime)) +
+                 " seconds: " + w[i]);
+        }
+        return v;
+    }
     double num(size_t i, const char* what) {
         if (i >= w.size()) {
             fail(std::string("missing ") + what);
@@ -81,10 +100,10 @@ void readTouch(LineParser& p, ScriptEvent& e) {
 }
 
 void readTilt(LineParser& p, ScriptEvent& e) {
-    e.tilt.x = static_cast<float>(p.num(3, "x"));
+    e.tilt.x = p.single(3, "x");
     if (p.w.size() > 4) {
-        e.tilt.y = static_cast<float>(p.num(4, "y"));
-        e.tilt.z = static_cast<float>(p.num(5, "z"));
+        e.tilt.y = p.single(4, "y");
+        e.tilt.z = p.single(5, "z");
     }
     p.expectCount(6);
 }
@@ -104,7 +123,7 @@ void readPointer(LineParser& p, ScriptEvent& e) {
         e.target = p.w[3];
         return;
     }
-    e.point = {static_cast<float>(p.num(3, "x")), static_cast<float>(p.num(4, "y"))};
+    e.point = {p.single(3, "x"), p.single(4, "y")};
     p.expectCount(5);
 }
 
@@ -134,10 +153,7 @@ constexpr AtCommand kAtCommands[] = {
 std::optional<ScriptEvent> parseAt(LineParser& p) {
     ScriptEvent e;
     e.line = p.lineNumber;
-    e.time = p.num(1, "time");
-    if (!p.error && e.time < 0) {
-        p.fail("negative time");
-    }
+    e.time = p.time(1);
     if (p.w.size() < 3) {
         p.fail("missing command after the time");
         return std::nullopt;
@@ -159,8 +175,8 @@ std::optional<ScriptEvent> parseAt(LineParser& p) {
 
 void readFrameTime(LineParser& p, Script& script) {
     const double dt = p.num(1, "frame time");
-    if (!p.error && (dt <= 0 || dt > 1)) {
-        p.fail("frame time must be above 0 and at most 1 second");
+    if (!p.error && (dt < kMinFrameTime || dt > kMaxFrameTime)) {
+        p.fail("frame time must be from 0.000001 to 1 second: " + p.w[1]);
     }
     p.expectCount(2);
     script.frameTimes.push_back(dt);
@@ -213,7 +229,7 @@ void readState(LineParser& p, Script& script) {
 }
 
 void readUntil(LineParser& p, Script& script) {
-    script.until = p.num(1, "time");
+    script.until = p.time(1);
     p.expectCount(2);
 }
 

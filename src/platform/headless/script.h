@@ -49,6 +49,12 @@ struct ScriptStart {
     double timeScale = 1;
 };
 
+// Limits every script number keeps, so that a run can reach each time it names and every value
+// it feeds stays finite: a frame time moves the clock, a time lies within ~115 days.
+constexpr double kMinFrameTime = 1e-4;
+constexpr double kMaxFrameTime = 1.0;
+constexpr double kMaxScriptTime = 1e7;
+
 struct Script {
     std::optional<ScriptStart> start;
     std::optional<std::pair<int, int>> screen;

@@ -24,6 +24,11 @@ Script seedOnly(std::optional<unsigned long long> seed) {
     return header;
 }
 
+// A sensor that reports no finite number is read as level, as the script's parser would refuse it.
+float finite(float g) {
+    return std::isfinite(g) ? g : 0.0f;
+}
+
 }  // namespace
 
 ScriptRecorder::ScriptRecorder(const std::filesystem::path& path, ToCanvas toCanvas,
@@ -73,10 +78,13 @@ void ScriptRecorder::start(const Script& header) {
     }
 }
 
-void ScriptRecorder::record(const FrameInput& input, double elapsed) {
+void ScriptRecorder::record(const FrameInput& input, double measured) {
     if (finished_) {
         return;
     }
+    // A frame shorter or longer than a script may say (a stall of seconds) is written at the
+    // limit, so that the recording always replays.
+    const double elapsed = std::clamp(measured, kMinFrameTime, kMaxFrameTime);
     writeFrameTime(elapsed);
     const double at = time_ + elapsed / 2;
     time_ += elapsed;
@@ -123,7 +131,8 @@ void ScriptRecorder::record(const FrameInput& input, double elapsed) {
     }
     // Written exactly (nine digits read back as the same float): a replay must feed the game
     // the very values the player gave it.
-    const Vector3 tilt = input.acceleration;
+    const Vector3 tilt(finite(input.acceleration.x), finite(input.acceleration.y),
+                       finite(input.acceleration.z));
     if (tilt != tilt_) {
         ScriptEvent e = event(T::Tilt);
         e.tilt = tilt;

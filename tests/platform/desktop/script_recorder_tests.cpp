@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/log.h"
@@ -177,6 +178,24 @@ TEST_F(ScriptRecorderTest, FrameTimesAreWrittenOnlyWhereTheyVary) {
     for (size_t i = 0; i < varied.size(); ++i) {
         EXPECT_EQ(played[i].elapsed, varied[i].elapsed) << i;
     }
+}
+
+TEST_F(ScriptRecorderTest, ANonsenseSensorAndStalledFramesStillMakeAReplayableScript) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::string text = record({{touching(0, {inf, std::nanf(""), -inf}), 5.0},
+                                     {touching(0, {0.25f, 0, -1}), 1e-7},
+                                     {touching(0, {std::nanf(""), 0, -1}), 1.0 / 60}});
+    const Script script = parse(text);
+    EXPECT_EQ(script.frameTimes, (std::vector<double>{1.0, 1e-4, 1.0 / 60})) << text;
+    std::vector<Vector3> tilts;
+    for (const ScriptEvent& e : script.events) {
+        if (e.type == ScriptEvent::Type::Tilt) {
+            tilts.push_back(e.tilt);
+        }
+    }
+    EXPECT_EQ(tilts, (std::vector<Vector3>{{0.25f, 0, -1}, {0, 0, -1}}))
+        << "the first frame reads as level, which is where a recording starts\n"
+        << text;
 }
 
 TEST_F(ScriptRecorderTest, NothingIsWrittenAfterTheEnd) {

@@ -51,11 +51,27 @@ TEST(ScriptTest, BadLinesNameTheirLineNumber) {
         const char* text;
         int line;
     } cases[] = {
-        {"dt 0.02\nat 1 jump\n", 2}, {"\n\nfly 3\n", 3},
-        {"at x touch 1\n", 1},       {"at 1 touch\n", 1},
-        {"at 1 key Banana\n", 1},    {"dt 0\n", 1},
-        {"at 1 click 3\n", 1},       {"at 1 quit now\n", 1},
-        {"at -1 quit\n", 1},         {"seed -4\n", 1},
+        {"dt 0.02\nat 1 jump\n", 2},
+        {"\n\nfly 3\n", 3},
+        {"at x touch 1\n", 1},
+        {"at 1 touch\n", 1},
+        {"at 1 key Banana\n", 1},
+        {"dt 0\n", 1},
+        {"at 1 click 3\n", 1},
+        {"at 1 quit now\n", 1},
+        {"at -1 quit\n", 1},
+        {"seed -4\n", 1},
+        // Numbers beyond what they feed, and times a run never reaches.
+        {"at 1 tilt 1e300\n", 1},
+        {"at 1 tilt 0 0 -1e39\n", 1},
+        {"at 1 tilt inf\n", 1},
+        {"at 1 tilt nan\n", 1},
+        {"at 1 click 1e40 5\n", 1},
+        {"dt 0.02\ndt 1e-300\n", 2},
+        {"dt 0.00009\n", 1},
+        {"until 1e308\n", 1},
+        {"at 10000001 quit\n", 1},
+        {"seed 99999999999999999999\n", 1},
     };
     for (const auto& c : cases) {
         auto result = parseScript(c.text);
@@ -63,6 +79,13 @@ TEST(ScriptTest, BadLinesNameTheirLineNumber) {
         EXPECT_EQ(std::get<ScriptError>(result).line, c.line) << c.text;
         EXPECT_EQ(std::get<ScriptError>(result).describe().rfind("line ", 0), 0u);
     }
+}
+
+TEST(ScriptTest, NumbersAtTheirLimitsAreAccepted) {
+    const Script s = parseOk("dt 0.0001\ndt 1\nuntil 10000000\nat 10000000 tilt 3.4e38 0 -1\n");
+    EXPECT_EQ(s.frameTimes, (std::vector<double>{1e-4, 1.0}));
+    EXPECT_EQ(s.until, 1e7);
+    EXPECT_FLOAT_EQ(s.events.at(0).tilt.x, 3.4e38f);
 }
 
 TEST(ScriptTest, EventsAreSortedByTimeKeepingFileOrderForEqualTimes) {
