@@ -19,7 +19,9 @@ public:
     static void info(std::string_view text);
     static void error(std::string_view text);
 
-    // Also write every line to this file (appended); an empty path stops writing to a file.
+    // Also write every line, with its time, to this file, which starts a new session's log: the
+    // files of the last few sessions before it are kept as FILE.1, FILE.2, ... and older ones go.
+    // An empty path stops writing to a file.
     static void setFile(const std::filesystem::path& path);
     // Stop echoing to standard error (tests keep their output clean).
     static void setQuiet(bool quiet);

@@ -123,6 +123,20 @@ bool step(Statement& statement, sqlite3* db) {
     return false;
 }
 
+// A leaderboard keeps what its view shows, its best runs, and the latest posts, not every post.
+bool prune(sqlite3* db, const std::string& leaderboardId) {
+    Statement remove(db,
+                     "DELETE FROM social_scores WHERE leaderboard = ?1"
+                     " AND rowid NOT IN (SELECT rowid FROM social_scores WHERE leaderboard = ?1"
+                     "  ORDER BY score DESC, reported_at ASC, rowid ASC LIMIT ?2)"
+                     " AND rowid NOT IN (SELECT rowid FROM social_scores WHERE leaderboard = ?1"
+                     "  ORDER BY rowid DESC LIMIT ?3)");
+    remove.bind(1, leaderboardId);
+    remove.bind(2, int64_t{LocalSocial::kBestRunsShown});
+    remove.bind(3, int64_t{LocalSocial::kRecentScoresKept});
+    return step(remove, db);
+}
+
 SocialService* g_installed = nullptr;
 
 const StaticReset resetSocial([] {
@@ -148,7 +162,7 @@ void LocalSocial::reportScore(int64_t score, const std::string& leaderboardId,
         insert.bind(1, leaderboardId);
         insert.bind(2, score);
         insert.bind(3, toSeconds(now()));
-        ok = step(insert, db);
+        ok = step(insert, db) && prune(db, leaderboardId);
     }
     complete(std::move(done), ok);
 }

@@ -63,6 +63,8 @@ public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     static constexpr int kBestRunsShown = 10;
+    // Besides its best runs, a leaderboard keeps this many of its latest scores.
+    static constexpr int kRecentScoresKept = 50;
 
     bool isSignedIn() const override;
     void reportScore(int64_t score, const std::string& leaderboardId,

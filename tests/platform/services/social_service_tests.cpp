@@ -83,6 +83,25 @@ TEST_F(SocialTest, BestRunsAreTheTopTenOfTheirLeaderboardHighestFirst) {
     EXPECT_EQ(local.bestRuns("").front().score, 5000) << "no id: every leaderboard";
 }
 
+TEST_F(SocialTest, ALeaderboardKeepsItsBestRunsAndRecentScoresNotEveryPost) {
+    // 2,000 runs: the best ten early on, then ever lower scores.
+    for (int i = 0; i < 2000; ++i) {
+        local.setClock([i] { return day(i); });
+        local.reportScore(i < 10 ? 90000 + i : 5000 - i, "board", nullptr);
+    }
+    local.reportScore(7, "other board", nullptr);
+
+    const std::vector<ScoreEntry> kept = local.bestRuns("board", 100000);
+    EXPECT_EQ(kept.size(), size_t{LocalSocial::kBestRunsShown + LocalSocial::kRecentScoresKept});
+    const std::vector<ScoreEntry> best = local.bestRuns("board");
+    ASSERT_EQ(best.size(), 10u);
+    EXPECT_EQ(best.front().score, 90009);
+    EXPECT_EQ(best.back().score, 90000);
+    EXPECT_EQ(kept.back().score, 5000 - 1999) << "the latest post is kept";
+    EXPECT_EQ(kept.at(10).score, 5000 - 1950) << "and the 49 before it";
+    EXPECT_EQ(local.bestRuns("other board").size(), 1u) << "other leaderboards keep theirs";
+}
+
 TEST_F(SocialTest, ProgressOfAHundredUnlocksAndTheFirstUnlockKeepsItsDate) {
     local.setAchievementCatalogue({{"a", "Alpha", ""}, {"b", "Beta", ""}, {"c", "Gamma", ""}});
     local.setClock([] { return day(1); });
