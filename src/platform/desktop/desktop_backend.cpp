@@ -13,15 +13,11 @@
 #include "platform/core/settings.h"
 #include "platform/desktop/iio_accelerometer.h"
 #include "platform/desktop/input_mapper.h"
+#include "platform/headless/script.h"
 
 namespace engine {
 
 namespace {
-
-// Scripts take frame times in (0, 1] s; a longer stall (a debugger, a dragged window) counts as
-// one second, as the engine would cap it anyway.
-constexpr double kShortestFrame = 1e-6;
-constexpr double kLongestFrame = 1.0;
 
 double counterSeconds(Uint64 counter) {
     return double(counter) / double(SDL_GetPerformanceFrequency());
@@ -248,7 +244,9 @@ double DesktopBackend::elapsedSinceLastFrame() {
     const double elapsed =
         lastCounter_ ? counterSeconds(now - *lastCounter_) : 1.0 / (fps > 0 ? fps : 60);
     lastCounter_ = now;
-    return std::clamp(elapsed, kShortestFrame, kLongestFrame);
+    // Within what a script takes, so that a recording replays: a longer stall (a debugger, a
+    // dragged window) counts as one second, as the engine would cap it anyway.
+    return std::clamp(elapsed, kMinFrameTime, kMaxFrameTime);
 }
 
 FrameInput DesktopBackend::frameInput(double elapsed) {

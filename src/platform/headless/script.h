@@ -50,8 +50,9 @@ struct ScriptStart {
 };
 
 // Limits every script number keeps, so that a run can reach each time it names and every value
-// it feeds stays finite: a frame time moves the clock, a time lies within ~115 days.
-constexpr double kMinFrameTime = 1e-4;
+// it feeds stays finite: a time lies within ~115 days, where a microsecond still moves the clock
+// (a desktop frame can be as short as 50 microseconds, and recordings must replay).
+constexpr double kMinFrameTime = 1e-6;
 constexpr double kMaxFrameTime = 1.0;
 constexpr double kMaxScriptTime = 1e7;
 

@@ -78,13 +78,10 @@ void ScriptRecorder::start(const Script& header) {
     }
 }
 
-void ScriptRecorder::record(const FrameInput& input, double measured) {
+void ScriptRecorder::record(const FrameInput& input, double elapsed) {
     if (finished_) {
         return;
     }
-    // A frame shorter or longer than a script may say (a stall of seconds) is written at the
-    // limit, so that the recording always replays.
-    const double elapsed = std::clamp(measured, kMinFrameTime, kMaxFrameTime);
     writeFrameTime(elapsed);
     const double at = time_ + elapsed / 2;
     time_ += elapsed;

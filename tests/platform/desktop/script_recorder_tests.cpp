@@ -180,13 +180,12 @@ TEST_F(ScriptRecorderTest, FrameTimesAreWrittenOnlyWhereTheyVary) {
     }
 }
 
-TEST_F(ScriptRecorderTest, ANonsenseSensorAndStalledFramesStillMakeAReplayableScript) {
+TEST_F(ScriptRecorderTest, ASensorGivingNoFiniteNumberStillMakesAReplayableScript) {
     const float inf = std::numeric_limits<float>::infinity();
-    const std::string text = record({{touching(0, {inf, std::nanf(""), -inf}), 5.0},
-                                     {touching(0, {0.25f, 0, -1}), 1e-7},
-                                     {touching(0, {std::nanf(""), 0, -1}), 1.0 / 60}});
+    const std::string text = record({{touching(0, {inf, std::nanf(""), -inf})},
+                                     {touching(0, {0.25f, 0, -1})},
+                                     {touching(0, {std::nanf(""), 0, -1})}});
     const Script script = parse(text);
-    EXPECT_EQ(script.frameTimes, (std::vector<double>{1.0, 1e-4, 1.0 / 60})) << text;
     std::vector<Vector3> tilts;
     for (const ScriptEvent& e : script.events) {
         if (e.type == ScriptEvent::Type::Tilt) {

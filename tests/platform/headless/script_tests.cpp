@@ -68,7 +68,7 @@ TEST(ScriptTest, BadLinesNameTheirLineNumber) {
         {"at 1 tilt nan\n", 1},
         {"at 1 click 1e40 5\n", 1},
         {"dt 0.02\ndt 1e-300\n", 2},
-        {"dt 0.00009\n", 1},
+        {"dt 0.0000009\n", 1},
         {"until 1e308\n", 1},
         {"at 10000001 quit\n", 1},
         {"seed 99999999999999999999\n", 1},
@@ -82,8 +82,8 @@ TEST(ScriptTest, BadLinesNameTheirLineNumber) {
 }
 
 TEST(ScriptTest, NumbersAtTheirLimitsAreAccepted) {
-    const Script s = parseOk("dt 0.0001\ndt 1\nuntil 10000000\nat 10000000 tilt 3.4e38 0 -1\n");
-    EXPECT_EQ(s.frameTimes, (std::vector<double>{1e-4, 1.0}));
+    const Script s = parseOk("dt 0.000001\ndt 1\nuntil 10000000\nat 10000000 tilt 3.4e38 0 -1\n");
+    EXPECT_EQ(s.frameTimes, (std::vector<double>{1e-6, 1.0}));
     EXPECT_EQ(s.until, 1e7);
     EXPECT_FLOAT_EQ(s.events.at(0).tilt.x, 3.4e38f);
 }
