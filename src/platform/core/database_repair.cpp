@@ -137,8 +137,11 @@ std::vector<SchemaEntry> schema(sqlite3* db) {
 // Past a damaged stretch of a table: seeks ever further ahead until a row reads again. The
 // rowid to go on from, or nothing when no readable row follows.
 std::optional<int64_t> nextReadable(sqlite3_stmt* read, int64_t from) {
-    for (int64_t jump = 1; jump > 0 && from <= std::numeric_limits<int64_t>::max() - jump;
-         jump *= 2) {
+    for (int bit = 0; bit < 63; ++bit) {
+        const int64_t jump = int64_t{1} << bit;
+        if (from > std::numeric_limits<int64_t>::max() - jump) {
+            break;
+        }
         sqlite3_reset(read);
         sqlite3_bind_int64(read, 1, from + jump);
         const int rc = sqlite3_step(read);
