@@ -32,8 +32,15 @@ struct Renderer::Impl {
     void drawOverlay(float scale) { overlay.draw(engine, drawList, fonts, screen(), scale); }
 
     // The whole frame into an offscreen target of superSize times the screen.
-    std::optional<Image> renderOffscreen(int superSize) {
-        superSize = std::max(superSize, 1);
+    std::optional<Image> renderOffscreen(int asked) {
+        GLint maxRenderbuffer = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+        const int superSize = ScreenCapture::fittingSuperSize(
+            asked, engine.screenWidth(), engine.screenHeight(), maxRenderbuffer);
+        if (superSize < asked) {
+            Log::info("render: the picture is made at " + std::to_string(superSize) + "x, not " +
+                      std::to_string(asked) + "x, to stay within the driver's and memory's limits");
+        }
         const int width = engine.screenWidth() * superSize;
         const int height = engine.screenHeight() * superSize;
         const RenderTarget target(width, height);
@@ -79,8 +86,12 @@ bool Renderer::capture(const std::filesystem::path& path, int superSize) {
         Log::error("render: no renderer to capture " + path.string());
         return false;
     }
-    const std::optional<Image> image = impl_->renderOffscreen(superSize);
-    return image && writePng(*image, path);
+    bool written = false;
+    if (const std::optional<Image> image = impl_->renderOffscreen(superSize)) {
+        written = writePng(*image, path);
+    }
+    ScreenCapture::releaseFreedMemory();
+    return written;
 }
 
 void Renderer::installScreenCapture() {

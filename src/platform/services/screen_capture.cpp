@@ -1,5 +1,7 @@
 #include "platform/services/screen_capture.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "platform/core/log.h"
@@ -16,6 +18,8 @@ ScreenCapture::Backend& backend() {
 }
 
 const StaticReset resetCapture([] { ScreenCapture::reset(); });
+
+constexpr long long kMaxPicturePixels = 7680LL * 4320;
 
 // A plain relative name: no root, no "..", so a capture never writes outside the data folder.
 bool staysInside(const std::filesystem::path& name) {
@@ -52,6 +56,22 @@ bool ScreenCapture::capture(const std::string& relativeFileName, int superSize) 
 
 void ScreenCapture::reset() {
     backend() = nullptr;
+}
+
+int ScreenCapture::fittingSuperSize(int asked, int width, int height, int maxRenderbuffer) {
+    int size = std::max(asked, 1);
+    const auto fits = [&](long long s) {
+        return width * s <= maxRenderbuffer && height * s <= maxRenderbuffer &&
+               width * s * height * s <= kMaxPicturePixels;
+    };
+    while (size > 1 && !fits(size)) {
+        --size;
+    }
+    return size;
+}
+
+void ScreenCapture::releaseFreedMemory() {
+    malloc_trim(0);
 }
 
 }  // namespace engine

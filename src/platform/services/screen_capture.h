@@ -19,6 +19,12 @@ public:
     static bool capture(const std::string& relativeFileName, int superSize);
 
     static void reset();
+
+    // The factor, at most `asked`, whose picture the driver's largest renderbuffer holds and
+    // that stays within 8K (7680x4320, some 130 MB a buffer); at least 1.
+    static int fittingSuperSize(int asked, int width, int height, int maxRenderbuffer);
+    // Gives the memory of a picture's buffers back to the system; the C library would keep it.
+    static void releaseFreedMemory();
 };
 
 }  // namespace engine

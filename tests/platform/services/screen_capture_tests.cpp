@@ -44,4 +44,20 @@ TEST_F(ScreenCaptureTest, AFailingRendererIsReported) {
     EXPECT_EQ(Log::lines().back().level, LogLine::Level::Error);
 }
 
+TEST(ScreenCaptureSizeTest, LargeScreensGetASmallerFactorWithinTheDriverAndEightK) {
+    struct Case {
+        int asked, width, height, maxRenderbuffer, expected;
+    };
+    for (const Case& c :
+         {Case{3, 1280, 720, 16384, 3}, Case{3, 2560, 1440, 16384, 3},
+          Case{3, 3840, 2160, 16384, 2}, Case{3, 7680, 4320, 16384, 1}, Case{3, 6000, 10, 16384, 2},
+          Case{3, 1280, 720, 2048, 1}, Case{3, 20000, 10, 16384, 1}, Case{0, 800, 600, 16384, 1}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.asked) + "x");
+        EXPECT_EQ(
+            engine::ScreenCapture::fittingSuperSize(c.asked, c.width, c.height, c.maxRenderbuffer),
+            c.expected);
+    }
+}
+
 }  // namespace
