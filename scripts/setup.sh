@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-ipafont-gothic
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 xvfb xauth xdg-utils
   desktop-file-utils appstream man-db lintian
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

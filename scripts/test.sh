@@ -26,3 +26,5 @@ cmake --build build-sanitize -j "$jobs"
 echo "== tests with sanitizers"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 600
 bash scripts/test-server.sh build-sanitize
+echo "== fuzz targets, a few seconds each on their kept corpus"
+bash scripts/fuzz.sh 3
