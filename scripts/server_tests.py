@@ -350,6 +350,14 @@ class GameClientTests(unittest.TestCase):
             play(self.data, self.url, self.idle, "--player-name", name)
             mine = [e for e in server.leaderboard() if e["player"] == registered(self.data)]
             self.assertEqual([e["name"] for e in mine], [name])
+            # ... and so does one typed in the leaderboard view.
+            typing = os.path.join(ARGS.work, "typing.txt")
+            with open(typing, "w") as f:
+                f.write("at 4.5 click btPlacares\nat 5.5 key Return\nat 6 text Lu\n"
+                        "at 6.5 key Backspace\nat 7 text uz\nat 7.5 key Return\nuntil 9\n")
+            play(self.data, self.url, typing)
+            mine = [e for e in server.leaderboard() if e["player"] == registered(self.data)]
+            self.assertEqual([e["name"] for e in mine], [name + "Luz"])
         finally:
             server.stop()
 

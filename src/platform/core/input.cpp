@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<Key, std::string_view>, 9> kKeyNames{{
+constexpr std::array<std::pair<Key, std::string_view>, 10> kKeyNames{{
     {Key::Escape, "Escape"},
     {Key::Return, "Return"},
     {Key::Space, "Space"},
@@ -19,6 +19,7 @@ constexpr std::array<std::pair<Key, std::string_view>, 9> kKeyNames{{
     {Key::Right, "Right"},
     {Key::P, "P"},
     {Key::F11, "F11"},
+    {Key::Backspace, "Backspace"},
 }};
 
 const FrameInput& frame() {
@@ -82,7 +83,7 @@ bool Input::pointerReleased() {
 std::optional<Vector2> Input::lastPointerPosition() {
     std::optional<Vector2> last;
     for (const InputEvent& e : frame().events) {
-        if (e.type != InputEvent::Type::KeyDown) {
+        if (e.isPointer()) {
             last = e.position;
         }
     }

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class Key { Unknown, Escape, Return, Space, Up, Down, Left, Right, P, F11 };
+enum class Key { Unknown, Escape, Return, Space, Up, Down, Left, Right, P, F11, Backspace };
 
 // "Escape", "Return", ... as scripts name keys; Key::Unknown for anything else.
 Key keyFromName(std::string_view name);
@@ -18,10 +18,16 @@ std::string_view keyName(Key key);
 
 // One event that the immediate-mode GUI handles in a pass of its own.
 struct InputEvent {
-    enum class Type { PointerDown, PointerUp, PointerDrag, KeyDown };
+    // Text: characters typed, as the platform composed them (UTF-8), apart from the keys.
+    enum class Type { PointerDown, PointerUp, PointerDrag, KeyDown, Text };
     Type type = Type::PointerDown;
     Vector2 position{0, 0};  // screen pixels, origin top left
     Key key = Key::Unknown;
+    std::string text{};
+
+    bool isPointer() const {
+        return type == Type::PointerDown || type == Type::PointerUp || type == Type::PointerDrag;
+    }
 };
 
 struct FrameInput {

@@ -31,6 +31,8 @@ Key keyFor(SDL_Keycode code) {
             return Key::P;
         case SDLK_F11:
             return Key::F11;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
         default:
             return Key::Unknown;
     }
@@ -79,6 +81,9 @@ void InputMapper::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             handleKey(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            events_.push_back({InputEvent::Type::Text, {0, 0}, Key::Unknown, e.text.text});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -8,6 +8,7 @@
 //                 PointerDown / PointerDrag / PointerUp in drawable pixels
 //   keys          KeyDown for every engine key (no auto-repeat); the gamepad's back button and
 //                 the phone's back key are Escape; Alt+Enter is F11
+//   text          Text for every piece of typed text SDL composed
 //   acceleration  an accelerometer (device or gamepad) when one reports, in g with gravity's
 //                 pull as the platform's convention; otherwise, and whenever the player steers by
 //                 hand, a sideways tilt from Left/Right (or a pad's d-pad) that eases to

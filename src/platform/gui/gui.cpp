@@ -70,7 +70,7 @@ void Gui::beginPass(const InputEvent* event) {
     event_.reset();
     if (event) {
         event_ = *event;
-        if (event->type != InputEvent::Type::KeyDown) {
+        if (event->isPointer()) {
             pointer_ = event->position;
         }
     }

@@ -117,6 +117,15 @@ void readKey(LineParser& p, ScriptEvent& e) {
     p.expectCount(4);
 }
 
+void readText(LineParser& p, ScriptEvent& e) {
+    if (p.w.size() < 4) {
+        p.fail("missing text");
+    }
+    for (size_t i = 3; i < p.w.size(); ++i) {
+        e.text += (i > 3 ? " " : "") + p.w[i];
+    }
+}
+
 // A point of the screen; a click may name a layout rectangle instead.
 void readPointer(LineParser& p, ScriptEvent& e) {
     if (e.type == ScriptEvent::Type::Click && p.w.size() == 4 && !number(p.w[3])) {
@@ -141,6 +150,7 @@ constexpr AtCommand kAtCommands[] = {
     {"touch", ScriptEvent::Type::Touch, readTouch},
     {"tilt", ScriptEvent::Type::Tilt, readTilt},
     {"key", ScriptEvent::Type::Key, readKey},
+    {"text", ScriptEvent::Type::Text, readText},
     {"click", ScriptEvent::Type::Click, readPointer},
     {"press", ScriptEvent::Type::Press, readPointer},
     {"release", ScriptEvent::Type::Release, readPointer},
@@ -304,6 +314,9 @@ std::string formatScriptEvent(const ScriptEvent& e) {
             break;
         case ScriptEvent::Type::Key:
             out << "key " << keyName(e.key);
+            break;
+        case ScriptEvent::Type::Text:
+            out << "text " << e.text;
             break;
         case ScriptEvent::Type::Click:
         case ScriptEvent::Type::Press:

@@ -7,7 +7,8 @@
 //   until T              stop at T
 //   at T touch N         N fingers on the screen from T on
 //   at T tilt X [Y Z]    acceleration in g from T on
-//   at T key NAME        a key goes down (Escape, Return, P, ...)
+//   at T key NAME        a key goes down (Escape, Return, P, Backspace, ...)
+//   at T text WORDS      the words are typed (one space between them)
 //   at T click X Y       press and release at a point of the virtual canvas
 //   at T click NAME      ... at the centre of a named layout rectangle
 //   at T press|release|drag X Y
@@ -30,7 +31,19 @@
 namespace engine {
 
 struct ScriptEvent {
-    enum class Type { Touch, Tilt, Key, Click, Press, Release, Drag, Background, Foreground, Quit };
+    enum class Type {
+        Touch,
+        Tilt,
+        Key,
+        Text,
+        Click,
+        Press,
+        Release,
+        Drag,
+        Background,
+        Foreground,
+        Quit
+    };
     double time = 0;
     Type type = Type::Touch;
     int touches = 0;
@@ -38,6 +51,7 @@ struct ScriptEvent {
     Key key = Key::Unknown;
     Vector2 point{0, 0};
     std::string target;  // a named rectangle for click NAME
+    std::string text;    // what text types
     int line = 0;
 };
 

@@ -59,6 +59,9 @@ void ScriptPlayer::apply(const ScriptEvent& e, FrameInput& in) {
         case T::Key:
             in.events.push_back({InputEvent::Type::KeyDown, {0, 0}, e.key});
             break;
+        case T::Text:
+            in.events.push_back({InputEvent::Type::Text, {0, 0}, Key::Unknown, e.text});
+            break;
         case T::Click:
             if (const auto p = screenPoint()) {
                 in.events.push_back({InputEvent::Type::PointerDown, *p});

@@ -102,6 +102,14 @@ void ScriptRecorder::record(const FrameInput& input, double elapsed) {
                     write(e);
                 }
                 break;
+            case InputEvent::Type::Text:
+                // A script line keeps no text that is only spaces (Space is written as its key).
+                if (in.text.find_first_not_of(' ') != std::string::npos) {
+                    ScriptEvent e = event(T::Text);
+                    e.text = in.text;
+                    write(e);
+                }
+                break;
             case InputEvent::Type::PointerDown:
             case InputEvent::Type::PointerUp:
             case InputEvent::Type::PointerDrag: {

@@ -229,9 +229,18 @@ void OnlineSocial::loadPlayer() {
     }
     playerId_ = std::stoll(rows[0][0]);
     token_ = rows[0][1];
+    name_ = rows[0][2];
     const std::string wanted = settings().getString("online_name", "");
     if (!wanted.empty() && wanted != rows[0][2]) {
         rename(wanted);
+    }
+}
+
+void OnlineSocial::changeName(const std::string& name) {
+    settings().setString("online_name", name);
+    // Unregistered, the player is registered under it.
+    if (playerId_ && name != name_) {
+        rename(name);
     }
 }
 
@@ -243,10 +252,15 @@ void OnlineSocial::rename(const std::string& name) {
             [this, name](const HttpAnswer& answer) {
                 if (answer.status == 200) {
                     run("UPDATE online_player SET name = ? WHERE server = ?", {name, url_});
+                    name_ = name;
                     Log::info("online: now named " + name);
                     refreshViews();
                 } else {
                     Log::error("online: cannot take the name " + name + ": " + errorOf(answer));
+                    // A name refused for good (taken, malformed) is not asked for again.
+                    if (answer.status == 400 || answer.status == 409) {
+                        settings().setString("online_name", name_);
+                    }
                 }
             }});
 }
@@ -272,6 +286,7 @@ void OnlineSocial::registerPlayer() {
                         run("INSERT OR REPLACE INTO online_player (server, id, token, name)"
                             " VALUES (?, ?, ?, ?)",
                             {url_, std::to_string(*playerId_), token_, name});
+                        name_ = name;
                         Log::info("online: registered as " + name);
                         sendNext();
                         return;
@@ -380,6 +395,8 @@ void OnlineSocial::refreshViews() {
                         {std::to_string(e.value("rank", 0)) + ".  " + e.value("name", ""),
                          mine ? "you" : "", metres(e.value("distance", 0.0)), "", !mine});
                 }
+                view.playerName = name_;
+                view.rename = [this](const std::string& name) { changeName(name); };
                 leaderboard_ = std::move(view);
             }});
     submit({"GET", "/v1/players/" + me + "/achievements", "", {}, [this](const HttpAnswer& answer) {

@@ -62,6 +62,9 @@ public:
     void showAchievements() override;
     SocialView openView() const override;
 
+    // The name the player chose: kept as "online_name" and taken on the server.
+    void changeName(const std::string& name);
+
     // Runs waiting in the outbox for this server.
     int waitingRuns() const;
     // Waits (on the main thread) until nothing is in flight, or the time is up.
@@ -83,6 +86,7 @@ private:
     // Main thread only.
     std::optional<int64_t> playerId_;
     std::string token_;
+    std::string name_;  // as the server has it
     bool registering_ = false;
     bool nameTaken_ = false;
     bool sending_ = false;

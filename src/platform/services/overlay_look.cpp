@@ -26,6 +26,8 @@ row_right      size=26 font=regular align=right text=#ffffff
 row_right_detail like=row_detail align=right
 row_locked     like=row_right text=#ffffff70
 empty          size=30 font=regular align=centre text=#ffffffb8
+name_field     fill=#00000050 size=26 font=regular align=centre text=#ffffff normal=#ffffff hover=#ffe9a8 active=#ffcc33
+name_editing   like=name_field fill=#ffffff30
 hint           size=22 font=regular align=centre text=#ffffffa0
 ad_backdrop    fill=#1d7fd0 normal=#ffffff hover=#ffffff active=#f0f0f0
 ad_badge       fill=#ffcc33 size=22 align=centre text=#3a2200

@@ -6,6 +6,7 @@
 #include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/utf8.h"
 #include "platform/services/overlay_look.h"
 
 namespace engine {
@@ -17,6 +18,39 @@ constexpr float kRowHeightMax = 58;
 constexpr float kPanelWidthMax = 900;
 constexpr float kHeaderHeight = 134;
 constexpr float kFooterHeight = 56;
+constexpr float kNameHeight = 50;
+
+size_t characterCount(std::string_view text) {
+    size_t count = 0;
+    for (size_t at = 0; at < text.size(); ++count) {
+        nextCodepoint(text, at);
+    }
+    return count;
+}
+
+// Adds typed characters while the name has room; control characters and broken bytes are not
+// part of a name.
+void appendTyped(std::string& name, std::string_view typed, size_t limit) {
+    size_t count = characterCount(name);
+    for (size_t at = 0; at < typed.size() && count < limit;) {
+        const size_t from = at;
+        const char32_t c = nextCodepoint(typed, at);
+        if (c >= 0x20 && c != 0x7F && c != kReplacementCharacter) {
+            name.append(typed.substr(from, at - from));
+            ++count;
+        }
+    }
+}
+
+// Drops the last character, all of its bytes.
+void dropLast(std::string& name) {
+    while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) {
+        name.pop_back();
+    }
+    if (!name.empty()) {
+        name.pop_back();
+    }
+}
 
 // A text with an optional smaller one under it.
 void drawCell(Rect cell, const std::string& text, const std::string& detail, std::string_view style,
@@ -48,6 +82,7 @@ void SocialViewOverlay::onCreate() {
         subtitle_ = content_->subtitle;
         empty_ = content_->empty;
         rows_ = content_->rows;
+        name_ = content_->playerName;
     } else if (view_ == SocialView::Leaderboard) {
         readLeaderboard();
     } else {
@@ -83,8 +118,38 @@ void SocialViewOverlay::readAchievements() {
 }
 
 void SocialViewOverlay::onFrame() {
-    if (Input::keyDown(Key::Escape)) {
-        close();
+    for (const InputEvent& event : Input::events()) {
+        if (draft_) {
+            edit(event);
+        } else if (event.type == InputEvent::Type::KeyDown && event.key == Key::Escape) {
+            close();
+        } else if (event.type == InputEvent::Type::KeyDown && event.key == Key::Return && name_) {
+            draft_ = *name_;
+        }
+    }
+}
+
+void SocialViewOverlay::edit(const InputEvent& event) {
+    if (event.type == InputEvent::Type::Text) {
+        appendTyped(*draft_, event.text, kNameLength);
+        return;
+    }
+    if (event.type != InputEvent::Type::KeyDown) {
+        return;
+    }
+    if (event.key == Key::Backspace) {
+        dropLast(*draft_);
+    } else if (event.key == Key::Escape) {
+        draft_.reset();
+    } else if (event.key == Key::Return) {
+        // Only spaces is no name; the old one stays.
+        if (draft_->find_first_not_of(' ') != std::string::npos && draft_ != name_) {
+            name_ = *draft_;
+            if (content_ && content_->rename) {
+                content_->rename(*name_);
+            }
+        }
+        draft_.reset();
     }
 }
 
@@ -106,20 +171,35 @@ void SocialViewOverlay::onGui() {
         return;
     }
     // The panel fits its rows, up to the whole screen; rows shrink when they must.
-    const float room = canvas.y - 2 * kMargin - kHeaderHeight - kFooterHeight;
+    const float room =
+        canvas.y - 2 * kMargin - kHeaderHeight - (name_ ? kNameHeight : 0) - kFooterHeight;
     const float lines = float(std::max<size_t>(rows_.size(), 1));
     const float rowHeight = std::min(kRowHeightMax, room / lines);
     const float width = std::min(canvas.x - 2 * kMargin, kPanelWidthMax);
-    const float height = kHeaderHeight + rowHeight * lines + kFooterHeight;
+    const float nameHeight = name_ ? kNameHeight : 0;
+    const float height = kHeaderHeight + nameHeight + rowHeight * lines + kFooterHeight;
     const Rect panel{(canvas.x - width) / 2, (canvas.y - height) / 2, width, height};
     Gui::box(panel, "", "panel");
     const Rect title{panel.x, panel.y + 16, panel.width, 66};
     Gui::label(title, title_, "title_shadow");
     Gui::label(title, title_, "title");
     Gui::label({panel.x, panel.y + 84, panel.width, 36}, subtitle_, "subtitle");
-    drawRows(panel, panel.y + kHeaderHeight, rowHeight);
+    if (name_) {
+        drawName({panel.x + 40, panel.y + kHeaderHeight, panel.width - 80, kNameHeight - 8});
+    }
+    drawRows(panel, panel.y + kHeaderHeight + nameHeight, rowHeight);
     Gui::label({panel.x, panel.y + panel.height - kFooterHeight, panel.width, 40},
-               "Back or click to close", "hint");
+               draft_ ? "Return to keep, Back to cancel" : "Back or click to close", "hint");
+}
+
+void SocialViewOverlay::drawName(Rect field) {
+    // Open, the field is still a button, so a click on it does not fall through to the backdrop.
+    if (draft_) {
+        Gui::button(field, *draft_ + "|", "name_editing");
+    } else if (Gui::button(field, "Your name: " + *name_ + "   (click or Return to change)",
+                           "name_field")) {
+        draft_ = *name_;
+    }
 }
 
 void SocialViewOverlay::drawRows(Rect panel, float top, float rowHeight) const {

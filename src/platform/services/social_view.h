@@ -3,12 +3,15 @@
 // with their dates, or every achievement, locked or unlocked with its date. The back key or a
 // click anywhere closes the view. While it is up it takes every press, so nothing underneath is
 // clicked; it stays reported open until the end of the frame that closes it, so nothing
-// underneath takes the same back key either.
+// underneath takes the same back key either. A view that carries the player's name shows it as
+// a field: a click opens it for typing, and while it is open the back key only closes the field.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/services/social_service.h"
 
@@ -30,6 +33,9 @@ struct SocialViewContent {
     std::string subtitle;
     std::string empty;
     std::vector<SocialViewRow> rows;
+    // The player's name, shown with a field to change it in place; rename takes a new one.
+    std::optional<std::string> playerName{};
+    std::function<void(const std::string&)> rename{};
 };
 
 // Opens the view over the game unless one is open already.
@@ -51,6 +57,12 @@ public:
     const std::string& title() const { return title_; }
     const std::string& subtitle() const { return subtitle_; }
     const std::vector<Row>& rows() const { return rows_; }
+    // The name as it shows, and the text being typed while the field is open.
+    const std::optional<std::string>& playerName() const { return name_; }
+    const std::optional<std::string>& draft() const { return draft_; }
+
+    // A name has 1 to kNameLength characters.
+    static constexpr size_t kNameLength = 24;
 
 private:
     SocialView view_;
@@ -59,11 +71,16 @@ private:
     std::string subtitle_;
     std::string empty_;
     std::vector<Row> rows_;
+    std::optional<std::string> name_;
+    std::optional<std::string> draft_;
     bool closing_ = false;
 
     void readLeaderboard();
     void readAchievements();
     void close();
+    // Typing in the open name field: characters, Backspace, Return to take it, Escape to drop it.
+    void edit(const InputEvent& event);
+    void drawName(Rect field);
     void drawRows(Rect panel, float top, float rowHeight) const;
 };
 

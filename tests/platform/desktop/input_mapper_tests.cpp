@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL_sensor.h>
 
+#include <cstdio>
+
 using namespace engine;
 
 namespace {
@@ -209,6 +211,7 @@ TEST_F(InputMapperTest, KeysGoDownOnceAndBackButtonsAreEscape) {
         {"keypad Enter", keyEvent(SDLK_KP_ENTER, true), Key::Return},
         {"P", keyEvent(SDLK_p, true), Key::P},
         {"F11", keyEvent(SDLK_F11, true), Key::F11},
+        {"Backspace", keyEvent(SDLK_BACKSPACE, true), Key::Backspace},
         {"Alt+Enter", keyEvent(SDLK_RETURN, true, false, KMOD_LALT), Key::F11},
         {"right Alt+keypad Enter", keyEvent(SDLK_KP_ENTER, true, false, KMOD_RALT), Key::F11},
         {"Ctrl+Enter", keyEvent(SDLK_RETURN, true, false, KMOD_LCTRL), Key::Return},
@@ -224,6 +227,18 @@ TEST_F(InputMapperTest, KeysGoDownOnceAndBackButtonsAreEscape) {
         EXPECT_TRUE(fresh.frame(kFrame).events.empty()) << "reported in one frame only";
     }
     EXPECT_TRUE(after({keyEvent(SDLK_a, true), keyEvent(SDLK_ESCAPE, true, true)}).events.empty());
+}
+
+TEST_F(InputMapperTest, TypedTextArrivesAsOneEventWithItsBytes) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "Zé");
+    mapper.handle(e);
+    const FrameInput in = mapper.frame(kFrame);
+    ASSERT_EQ(in.events.size(), 1u);
+    EXPECT_EQ(in.events[0].type, InputEvent::Type::Text);
+    EXPECT_EQ(in.events[0].text, "Zé");
+    EXPECT_FALSE(in.events[0].isPointer());
 }
 
 TEST_F(InputMapperTest, HeldKeyTiltEasesInAndBackOut) {

@@ -56,6 +56,7 @@ TEST(ScriptTest, BadLinesNameTheirLineNumber) {
         {"at x touch 1\n", 1},
         {"at 1 touch\n", 1},
         {"at 1 key Banana\n", 1},
+        {"at 1 text\n", 1},
         {"dt 0\n", 1},
         {"at 1 click 3\n", 1},
         {"at 1 quit now\n", 1},
@@ -86,6 +87,20 @@ TEST(ScriptTest, NumbersAtTheirLimitsAreAccepted) {
     EXPECT_EQ(s.frameTimes, (std::vector<double>{1e-6, 1.0}));
     EXPECT_EQ(s.until, 1e7);
     EXPECT_FLOAT_EQ(s.events.at(0).tilt.x, 3.4e38f);
+}
+
+TEST(ScriptTest, TextTypesItsWordsOneSpaceApartAndIsWrittenBackTheSame) {
+    const Script s = parseOk("at 2 text  Zé   da Silva\n");
+    ASSERT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(s.events[0].type, ScriptEvent::Type::Text);
+    EXPECT_EQ(s.events[0].text, "Zé da Silva");
+    EXPECT_EQ(formatScriptEvent(s.events[0]), "at 2 text Zé da Silva");
+    ScriptPlayer player(
+        s, [](Vector2 p) { return p; }, [](const std::string&) { return std::nullopt; });
+    const FrameInput in = player.inputUntil(2.5);
+    ASSERT_EQ(in.events.size(), 1u);
+    EXPECT_EQ(in.events[0].type, InputEvent::Type::Text);
+    EXPECT_EQ(in.events[0].text, "Zé da Silva");
 }
 
 TEST(ScriptTest, EventsAreSortedByTimeKeepingFileOrderForEqualTimes) {

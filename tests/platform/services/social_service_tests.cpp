@@ -265,3 +265,85 @@ TEST_F(SocialViewTest, TheAchievementsViewShowsEveryAchievementLockedOrUnlocked)
 }
 
 }  // namespace
+
+class NameFieldTest : public SocialViewTest {
+protected:
+    std::vector<std::string> renamed;
+
+    NameFieldTest() {
+        SocialViewContent content{"Leaderboard", "Your rank: 3", "No runs yet", {}};
+        content.playerName = "Ana";
+        content.rename = [this](const std::string& name) { renamed.push_back(name); };
+        openSocialView(SocialView::Leaderboard, content);
+        frame();
+    }
+    static FrameInput typed(std::string text) {
+        FrameInput in;
+        in.events.push_back({InputEvent::Type::Text, {0, 0}, Key::Unknown, std::move(text)});
+        return in;
+    }
+};
+
+TEST_F(NameFieldTest, ReturnOpensTheFieldAndTypedTextRenamesOnReturn) {
+    EXPECT_EQ(view().playerName(), "Ana");
+    frame(key(Key::Return));
+    ASSERT_EQ(view().draft(), "Ana");
+    frame(key(Key::Backspace));
+    frame(typed("ïs Zé"));
+    EXPECT_EQ(view().draft(), "Anïs Zé");
+    frame(key(Key::Return));
+    EXPECT_EQ(renamed, std::vector<std::string>{"Anïs Zé"});
+    EXPECT_EQ(view().playerName(), "Anïs Zé");
+    EXPECT_FALSE(view().draft());
+    EXPECT_TRUE(social().isViewOpen()) << "the Return that takes the name does not close";
+}
+
+TEST_F(NameFieldTest, BackspaceDropsWholeCharactersAndTheNameStopsAtItsLength) {
+    frame(key(Key::Return));
+    // Two characters of two and three bytes: each Backspace takes one away whole.
+    frame(typed("é名"));
+    frame(key(Key::Backspace));
+    EXPECT_EQ(view().draft(), "Anaé");
+    frame(key(Key::Backspace));
+    frame(key(Key::Backspace));
+    frame(key(Key::Backspace));
+    frame(key(Key::Backspace));
+    frame(key(Key::Backspace));
+    EXPECT_EQ(view().draft(), "") << "Backspace on nothing is nothing";
+    // Control characters and broken bytes are not typed; past the length nothing is.
+    frame(typed("a\tb\xff" + std::string(30, 'x')));
+    EXPECT_EQ(view().draft(), "ab" + std::string(SocialViewOverlay::kNameLength - 2, 'x'));
+    frame(typed("名"));
+    EXPECT_EQ(view().draft()->size(), SocialViewOverlay::kNameLength);
+}
+
+TEST_F(NameFieldTest, EscapeDropsTheTypingAndOnlyTheNextOneClosesTheView) {
+    frame(key(Key::Return));
+    frame(typed("bel"));
+    frame(key(Key::Escape));
+    EXPECT_FALSE(view().draft());
+    EXPECT_EQ(view().playerName(), "Ana");
+    EXPECT_TRUE(social().isViewOpen());
+    // An empty name, or the same one, is no rename either.
+    for (const std::string& name : {std::string(""), std::string("   "), std::string("Ana")}) {
+        SCOPED_TRACE("'" + name + "'");
+        frame(key(Key::Return));
+        frame(key(Key::Backspace));
+        frame(key(Key::Backspace));
+        frame(key(Key::Backspace));
+        frame(typed(name));
+        frame(key(Key::Return));
+        EXPECT_EQ(view().playerName(), "Ana");
+    }
+    EXPECT_TRUE(renamed.empty());
+    frame(key(Key::Escape));
+    EXPECT_FALSE(social().isViewOpen());
+}
+
+TEST_F(NameFieldTest, AClickOnTheNameOpensTheFieldAndAClickInItKeepsTheViewOpen) {
+    frame(pointer({InputEvent::Type::PointerDown, InputEvent::Type::PointerUp}));
+    EXPECT_EQ(view().draft(), "Ana");
+    frame(pointer({InputEvent::Type::PointerDown, InputEvent::Type::PointerUp}));
+    EXPECT_TRUE(social().isViewOpen());
+    EXPECT_EQ(view().draft(), "Ana");
+}
