@@ -13,8 +13,9 @@ class Object;
 class PhysicsSystem {
 public:
     virtual ~PhysicsSystem() = default;
-    // One simulation step of `step` seconds; returns the pairs whose trigger contact began in it.
-    virtual std::vector<std::pair<Object*, Object*>> simulate(float step) = 0;
+    // One simulation step of `step` seconds; returns the pairs whose trigger contact began in it,
+    // valid until the next step.
+    virtual const std::vector<std::pair<Object*, Object*>>& simulate(float step) = 0;
 };
 
 class GuiSystem {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <unordered_map>
 
 #include "platform/core/engine.h"
@@ -216,7 +215,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
     std::unordered_map<const Object*, BodySlot*> bodyOnObject;
-    std::set<ContactKey, ContactOrder> touching;
+    // Pairs in touch after the last step, sorted; the lists keep their storage from step to step.
+    std::vector<ContactKey> touching;
+    std::vector<ContactKey> touchingNow;
+    std::vector<std::pair<Object*, Object*>> begun;
 
     Impl() {
         world.setGravity(btVector3(0, kGravity, 0));
@@ -410,9 +412,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    std::vector<std::pair<Object*, Object*>> triggerContactsBegun() {
-        std::set<ContactKey, ContactOrder> now;
-        std::vector<std::pair<Object*, Object*>> begun;
+    const std::vector<std::pair<Object*, Object*>>& triggerContactsBegun() {
+        touchingNow.clear();
+        begun.clear();
+        const auto same = [](const ContactKey& x, const ContactKey& y) {
+            return !ContactOrder()(x, y) && !ContactOrder()(y, x);
+        };
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
             const Participant& a = participantOf(*manifold.getBody0());
@@ -421,12 +426,17 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             ContactKey key = keyOf(*a.object, *b.object);
-            if (!touching.count(key) && !now.count(key)) {
+            if (std::any_of(touchingNow.begin(), touchingNow.end(),
+                            [&](const ContactKey& k) { return same(k, key); })) {
+                continue;
+            }
+            if (!std::binary_search(touching.begin(), touching.end(), key, ContactOrder())) {
                 begun.emplace_back(a.object, b.object);
             }
-            now.insert(std::move(key));
+            touchingNow.push_back(std::move(key));
         }
-        touching = std::move(now);
+        std::sort(touchingNow.begin(), touchingNow.end(), ContactOrder());
+        std::swap(touching, touchingNow);
         return begun;
     }
 };
@@ -439,7 +449,7 @@ PhysicsWorld* PhysicsWorld::of(const Engine& engine) {
     return dynamic_cast<PhysicsWorld*>(engine.physics());
 }
 
-std::vector<std::pair<Object*, Object*>> PhysicsWorld::simulate(float step) {
+const std::vector<std::pair<Object*, Object*>>& PhysicsWorld::simulate(float step) {
     Impl& w = *impl_;
     w.reconcile();
     w.placeStandalone();

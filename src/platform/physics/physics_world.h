@@ -38,7 +38,7 @@ public:
     // The world installed in this engine, or null when it has none.
     static PhysicsWorld* of(const Engine& engine);
 
-    std::vector<std::pair<Object*, Object*>> simulate(float step) override;
+    const std::vector<std::pair<Object*, Object*>>& simulate(float step) override;
 
     // Membership, kept by the components themselves as they are enabled, disabled and destroyed.
     void join(RigidBody& body);
