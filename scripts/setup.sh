@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev
   libfreetype-dev libfontconfig-dev librsvg2-dev libcairo2-dev libpng-dev
-  libxml2-dev libicu-dev libsqlite3-dev
+  libxml2-dev libicu-dev libsqlite3-dev libfast-float-dev
   libharfbuzz-dev
   libcpp-httplib-dev nlohmann-json3-dev libpqxx-dev libsodium-dev libcurl4-openssl-dev postgresql-15
   fonts-dejavu-core fonts-ipafont-gothic

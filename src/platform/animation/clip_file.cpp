@@ -1,12 +1,12 @@
 #include "platform/animation/clip_file.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/numbers.h"
 
 namespace engine {
 
@@ -32,12 +32,7 @@ std::vector<std::string_view> words(std::string_view line) {
 
 // Locale-independent, so a clip reads the same under every desktop language.
 std::optional<float> number(std::string_view word) {
-    float value = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return numbers::parseFloat(word);
 }
 
 class Parser {

@@ -11,19 +11,11 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/numbers.h"
 
 namespace engine {
 
 namespace {
-
-std::optional<float> parseFloat(std::string_view text) {
-    float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // "a,b,c" into exactly `count` numbers.
 template <size_t count>
@@ -34,7 +26,7 @@ std::optional<std::array<float, count>> parseFloats(std::string_view text) {
         if ((comma == std::string_view::npos) != (i == count - 1)) {
             return std::nullopt;
         }
-        const auto value = parseFloat(text.substr(0, comma));
+        const auto value = numbers::parseFloat(text.substr(0, comma));
         if (!value) {
             return std::nullopt;
         }
@@ -74,7 +66,7 @@ bool readColour(Style& s, std::string_view v) {
 
 template <float Style::*member>
 bool readSize(Style& s, std::string_view v) {
-    const auto f = parseFloat(v);
+    const auto f = numbers::parseFloat(v);
     if (!f || *f < 0) {
         return false;
     }
@@ -122,7 +114,7 @@ bool readShadow(Style& s, std::string_view v) {
 }
 
 bool readOutline(Style& s, std::string_view v) {
-    const auto f = parseFloat(v);
+    const auto f = numbers::parseFloat(v);
     if (!f || *f <= 0) {
         return false;
     }

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/core/numbers.h"
+
 namespace engine {
 
 namespace {
@@ -23,13 +25,7 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 std::optional<double> number(const std::string& text) {
-    double v = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || ptr != end || !std::isfinite(v)) {
-        return std::nullopt;
-    }
-    return v;
+    return numbers::parseDouble(text);
 }
 
 std::optional<long long> integer(const std::string& text) {

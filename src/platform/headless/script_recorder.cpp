@@ -1,11 +1,11 @@
 #include "platform/headless/script_recorder.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/numbers.h"
 
 namespace engine {
 
@@ -13,9 +13,7 @@ namespace {
 
 // The shortest text that reads back as the same double.
 std::string exact(double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    return numbers::shortest(value);
 }
 
 Script seedOnly(std::optional<unsigned long long> seed) {

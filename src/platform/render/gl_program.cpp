@@ -25,9 +25,18 @@ std::string infoLog(GLuint object, bool isProgram) {
     return std::string(text.data());
 }
 
+// The sources keep to what GLSL 3.30 core and GLSL ES 3.00 share; the context says which of
+// the two it takes (WebGL 2 and GLES contexts name themselves "OpenGL ES ...").
+const char* versionLine() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool es = version && std::string_view(version).starts_with("OpenGL ES");
+    return es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+}
+
 GLuint compile(std::string_view name, GLenum stage, const char* source) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* const parts[] = {versionLine(), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);

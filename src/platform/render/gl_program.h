@@ -2,7 +2,7 @@
 // A linked GLSL program. Compile and link messages go to the log with the program's name.
 #include <string_view>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 namespace engine {
 

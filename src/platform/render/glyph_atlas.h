@@ -5,7 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/gui/font_library.h"
 

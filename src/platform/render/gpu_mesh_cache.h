@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/render/mesh.h"
 

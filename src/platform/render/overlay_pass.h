@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/core/math.h"
 #include "platform/gui/draw_list.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/core/math.h"
 

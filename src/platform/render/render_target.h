@@ -1,6 +1,6 @@
 #pragma once
 // An offscreen framebuffer with colour and depth, for pictures larger than the window.
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/render/image.h"
 

@@ -3,10 +3,9 @@
 #include <optional>
 #include <string>
 
-#include <epoxy/gl.h>
-
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/gl.h"
 #include "platform/render/overlay_pass.h"
 #include "platform/render/render_target.h"
 #include "platform/render/scene_pass.h"

@@ -3,7 +3,7 @@
 // lit by the scene's environment and fogged towards the sky, then the sun where nothing stands.
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/core/math.h"
 #include "platform/render/environment.h"

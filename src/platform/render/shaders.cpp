@@ -19,7 +19,6 @@
 namespace engine::shaders {
 
 const char* const kMeshVertex =
-    "#version 330 core\n"
     "layout(location = 0) in vec3 aPosition;\n"
     "layout(location = 1) in vec3 aNormal;\n"
     "layout(location = 2) in vec4 aColour;\n"
@@ -54,7 +53,6 @@ const char* const kMeshVertex =
     "}\n";
 
 const char* const kMeshFragment =
-    "#version 330 core\n"
     "in vec4 vColour;\n"
     "out vec4 outColour;\n"
     "void main() {\n"
@@ -62,7 +60,6 @@ const char* const kMeshFragment =
     "}\n";
 
 const char* const kSkyVertex =
-    "#version 330 core\n"
     "layout(location = 0) in vec2 aScreen;\n"
     "uniform mat4 uInverseViewProjection;\n"
     "uniform vec3 uCameraPosition;\n" SKY_FUNCTION
@@ -74,7 +71,6 @@ const char* const kSkyVertex =
     "}\n";
 
 const char* const kSkyFragment =
-    "#version 330 core\n"
     "in vec3 vColour;\n"
     "out vec4 outColour;\n"
     "void main() {\n"
@@ -82,7 +78,6 @@ const char* const kSkyFragment =
     "}\n";
 
 const char* const kSunVertex =
-    "#version 330 core\n"
     "layout(location = 0) in vec2 aCorner;\n"
     // xy: centre on the screen, zw: half size, in normalised device units
     "uniform vec4 uQuad;\n"
@@ -93,7 +88,6 @@ const char* const kSunVertex =
     "}\n";
 
 const char* const kSunFragment =
-    "#version 330 core\n"
     "in vec2 vLocal;\n"
     "out vec4 outColour;\n"
     "void main() {\n"
@@ -103,7 +97,6 @@ const char* const kSunFragment =
     "}\n";
 
 const char* const kOverlayVertex =
-    "#version 330 core\n"
     "layout(location = 0) in vec2 aPosition;\n"
     "layout(location = 1) in vec2 aUv;\n"
     "layout(location = 2) in vec4 aColour;\n"
@@ -122,7 +115,6 @@ const char* const kOverlayVertex =
 
 // Output is premultiplied; pictures arrive premultiplied from cairo.
 const char* const kOverlayFragment =
-    "#version 330 core\n"
     "in vec2 vUv;\n"
     "in vec4 vColour;\n"
     "in float vMode;\n"

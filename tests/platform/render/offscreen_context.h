@@ -1,6 +1,6 @@
 #pragma once
-// A real GL 3.3 core context without any display, for renderer tests and benchmarks: Mesa's
-// software renderer through SDL's offscreen driver, rasterizing on the calling thread.
+// A real GL 3.3 core or GLES 3.0 context without any display, for renderer tests and benchmarks:
+// Mesa's software renderer through SDL's offscreen driver, rasterizing on the calling thread.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -8,10 +8,13 @@
 
 namespace render_testing {
 
-// A hidden offscreen window with a current GL 3.3 core context.
+// The desktop's GL, or the GLES 3.0 that WebGL 2 is.
+enum class Api { Gl33Core, Gles30 };
+
+// A hidden offscreen window with a current GL context.
 class OffscreenContext {
 public:
-    OffscreenContext(int width, int height) {
+    OffscreenContext(int width, int height, Api api = Api::Gl33Core) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("LP_NUM_THREADS", "0", 1);
         // SDL would turn SIGTERM into a quit event nobody polls here; a runner's timeout must
@@ -21,9 +24,11 @@ public:
             error_ = SDL_GetError();
             return;
         }
+        const bool es = api == Api::Gles30;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         window_ = SDL_CreateWindow("render test", 0, 0, width, height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

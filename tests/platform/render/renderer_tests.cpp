@@ -7,6 +7,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/retained_ui.h"
 #include "platform/render/environment.h"
+#include "platform/render/gl.h"
 #include "platform/services/screen_capture.h"
 
 using engine::Vector3;
@@ -270,4 +271,33 @@ TEST_F(RenderTest, EngineFramesDrawIntoTheWindow) {
     const Vector4 middle = centre(screen);
     EXPECT_GT(middle.r, middle.g + 0.2f);
     engine.setRenderer(nullptr);
+}
+
+// The browser draws on WebGL 2: every program builds as GLSL ES 3.00 on a GLES 3.0 context, and
+// the scene comes out as on the desktop.
+class GlesRenderTest : public EngineTest {
+protected:
+    testing_support::Watchdog watchdog{std::chrono::seconds(60), "the GLES test"};
+    render_testing::OffscreenContext context{160, 90, render_testing::Api::Gles30};
+};
+
+TEST_F(GlesRenderTest, TheSceneDrawsOnAGles30Context) {
+    ASSERT_TRUE(context.ok()) << context.error();
+    ASSERT_TRUE(std::string_view(reinterpret_cast<const char*>(glGetString(GL_VERSION)))
+                    .starts_with("OpenGL ES"));
+    engine.setScreenSize(160, 90);
+    engine::Renderer renderer(engine);
+    ASSERT_TRUE(renderer.ok()) << "every program compiles and links as GLSL ES";
+    engine::Object& camera = engine.createObject("camera");
+    camera.setPosition({0, 0, -6});
+    camera.addComponent<engine::Camera>();
+    engine::MeshBuilder b;
+    b.setColour({0.9f, 0.2f, 0.1f});
+    b.addBox({0, 0, 0}, {2, 2, 2});
+    engine.createObject("box").addComponent<engine::MeshRenderer>(
+        std::make_shared<const engine::Mesh>(b.build()));
+    const engine::Image image = renderer.renderImage(1);
+    EXPECT_GT(distinctColours(image), 20u);
+    const Vector4 middle = image.pixel(80, 45);
+    EXPECT_GT(middle.r, middle.g + 0.2f) << "the red box fills the middle";
 }

@@ -1,0 +1,139 @@
+// The browser's own culture: numbers through Intl.NumberFormat, the language from
+// navigator.languages. ICU with its data would be most of the bundle.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/services/culture_backend.h"
+
+namespace engine::culture_backend {
+
+namespace {
+
+// Every answer is a UTF-8 copy in the module's heap, freed by the caller.
+// The browser's languages, most wanted first, one tag a line; a chosen locale replaces them.
+EM_JS(char*, js_languages, (), {
+    var list = Module.zembraLocale ? [Module.zembraLocale]
+                                   : (navigator.languages && navigator.languages.length
+                                          ? navigator.languages
+                                          : [navigator.language || "en-US"]);
+    return allocateUTF8(list.join("\n"));
+});
+
+EM_JS(void, js_setLocale, (const char* id), { Module.zembraLocale = UTF8ToString(id); });
+
+EM_JS(char*, js_formatN1, (double value, const char* locale), {
+    var formatter;
+    try {
+        formatter = new Intl.NumberFormat(UTF8ToString(locale), {
+            minimumFractionDigits : 1,
+            maximumFractionDigits : 1,
+            useGrouping : "always",
+            roundingMode : "halfExpand"
+        });
+    } catch (e) {
+        formatter =
+            new Intl.NumberFormat("en-US", {minimumFractionDigits : 1, maximumFractionDigits : 1});
+    }
+    return allocateUTF8(formatter.format(value));
+});
+
+EM_JS(char*, js_decimalSeparator, (const char* locale), {
+    var parts = new Intl.NumberFormat(UTF8ToString(locale)).formatToParts(1.5);
+    var decimal = parts.find(function(p) { return p.type == = "decimal"; });
+    return allocateUTF8(decimal ? decimal.value : ".");
+});
+
+EM_JS(char*, js_languageName, (const char* locale), {
+    var language = UTF8ToString(locale).split("-")[0];
+    var name = language;
+    try {
+        name = new Intl
+                   .DisplayNames(["en"],
+                                 {
+                                     type:
+                                         "language"
+                                 })
+                   .of(language) ||
+               language;
+    } catch (e) {
+    }
+    return allocateUTF8(name);
+});
+
+std::string taken(char* text) {
+    const std::unique_ptr<char, decltype(&std::free)> owner(text, &std::free);
+    return text ? std::string(text) : std::string();
+}
+
+// A BCP 47 tag ("pt-BR") as the locale id the game knows ("pt_BR"), and back.
+std::string withSeparator(std::string id, char from, char to) {
+    for (char& c : id) {
+        if (c == from) {
+            c = to;
+        }
+    }
+    return id;
+}
+
+std::vector<std::string> languageTags() {
+    std::vector<std::string> tags;
+    std::string_view rest = taken(js_languages());
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        if (end != 0) {
+            tags.emplace_back(rest.substr(0, end));
+        }
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    return tags;
+}
+
+// Numbers follow the first language, as the browser formats them for the page.
+std::string userTag() {
+    const std::vector<std::string> tags = languageTags();
+    return tags.empty() ? "en-US" : tags.front();
+}
+
+bool isInvariant(const std::string& tag) {
+    return tag.empty() || tag == "C" || tag == "POSIX" || tag == "en-US-POSIX";
+}
+
+std::string cultureTag(bool invariant) {
+    const std::string tag = userTag();
+    return invariant || isInvariant(tag) ? "en-US" : tag;
+}
+
+}  // namespace
+
+void formatN1(float value, bool invariant, std::string& out) {
+    out = taken(js_formatN1(value, cultureTag(invariant).c_str()));
+}
+
+std::string decimalSeparator() {
+    return taken(js_decimalSeparator(cultureTag(false).c_str()));
+}
+
+std::vector<std::string> preferredLanguages() {
+    std::vector<std::string> names;
+    for (const std::string& tag : languageTags()) {
+        names.push_back(isInvariant(tag) ? "English" : taken(js_languageName(tag.c_str())));
+    }
+    return names;
+}
+
+std::string numbersLocaleName() {
+    const std::string tag = userTag();
+    return isInvariant(tag) ? "en_US_POSIX" : withSeparator(tag, '-', '_');
+}
+
+void setLocale(const std::string& id) {
+    // "pt_BR.UTF-8" and "C" as the desktop's locale ids; empty gives the browser's languages back.
+    const std::string base = id.substr(0, id.find_first_of(".@"));
+    js_setLocale(withSeparator(base, '_', '-').c_str());
+}
+
+}  // namespace engine::culture_backend
