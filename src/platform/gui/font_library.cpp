@@ -1,6 +1,5 @@
 #include "platform/gui/font_library.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -12,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <optional>
@@ -20,6 +18,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/gui/font_locator.h"
 
 namespace engine {
 
@@ -60,13 +59,6 @@ const char* scriptName(Script s) {
     }
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 }  // namespace
 
 struct FontLibrary::Impl {
@@ -83,13 +75,10 @@ struct FontLibrary::Impl {
 
     FT_Library ft = nullptr;
     FT_Stroker stroker = nullptr;
-    FcConfig* config = nullptr;
+    FontLocator locator;
     hb_buffer_t* buffer = nullptr;
     std::vector<Face> faces;
     std::array<FontFace, 2> preferred{-1, -1};
-    // fontconfig's ranking of every font for each weight and the current language, made when a
-    // character first needs a font other than the preferred one.
-    std::array<FcFontSet*, 2> sorted{};
     std::string language;
     hb_language_t shapingLanguage = HB_LANGUAGE_INVALID;
     std::unordered_map<std::uint64_t, GlyphRef> glyphs;
@@ -104,26 +93,13 @@ struct FontLibrary::Impl {
         }
     }
 
-    void forgetSorted() {
-        for (FcFontSet*& set : sorted) {
-            if (set) {
-                FcFontSetDestroy(set);
-                set = nullptr;
-            }
-        }
-    }
-
     ~Impl() {
-        forgetSorted();
         for (Face& f : faces) {
             hb_font_destroy(f.shaper);
             FT_Done_Face(f.face);
         }
         if (buffer) {
             hb_buffer_destroy(buffer);
-        }
-        if (config) {
-            FcConfigDestroy(config);
         }
         if (stroker) {
             FT_Stroker_Done(stroker);
@@ -170,89 +146,23 @@ struct FontLibrary::Impl {
         return static_cast<FontFace>(faces.size() - 1);
     }
 
-    // The font a fontconfig pattern of the font set names, emboldened when bold is asked of a
-    // font lighter than that.
-    std::optional<FontFace> openMatch(FcPattern* match, bool bold) {
-        FcChar8* file = nullptr;
-        int index = 0;
-        int weight = FC_WEIGHT_REGULAR;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
-            return std::nullopt;
-        }
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        return openFile(reinterpret_cast<const char*>(file), index,
-                        bold && weight < FC_WEIGHT_DEMIBOLD);
+    std::optional<FontFace> open(const std::optional<FontFile>& file) {
+        return file ? openFile(file->path, file->index, file->embolden) : std::nullopt;
     }
 
-    // Finds the pattern's font with fontconfig and opens it; only the family asked for will do,
-    // since fontconfig always offers some font.
+    // Opens the pattern's own font; a missing one is told once.
     std::optional<FontFace> open(const std::string& pattern, bool bold) {
-        FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-        if (!wanted) {
-            Log::error("font: cannot understand the font name '" + pattern + "'");
-            return std::nullopt;
-        }
-        FcChar8* family = nullptr;
-        std::string wantedFamily;
-        if (FcPatternGetString(wanted, FC_FAMILY, 0, &family) == FcResultMatch) {
-            wantedFamily = reinterpret_cast<const char*>(family);
-        }
-        FcConfigSubstitute(config, wanted, FcMatchPattern);
-        FcDefaultSubstitute(wanted);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, wanted, &result);
-        FcPatternDestroy(wanted);
-        bool sameFamily = wantedFamily.empty();
-        for (int i = 0; match && !sameFamily &&
-                        FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch;
-             ++i) {
-            sameFamily = equalsIgnoringCase(reinterpret_cast<const char*>(family), wantedFamily);
-        }
-        const std::optional<FontFace> face =
-            match && sameFamily ? openMatch(match, bold) : std::nullopt;
-        if (match) {
-            FcPatternDestroy(match);
-        }
+        const std::optional<FontFace> face = open(locator.find(pattern, bold));
         if (!face) {
             reportMissing(pattern);
         }
         return face;
     }
 
-    const FcFontSet* sortedFor(FontWeight weight) {
-        FcFontSet*& set = sorted[static_cast<size_t>(weight)];
-        if (set || !config) {
-            return set;
-        }
-        FcPattern* wanted = FcPatternCreate();
-        FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-        FcPatternAddInteger(wanted, FC_WEIGHT,
-                            weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        if (!language.empty()) {
-            FcLangSet* languages = FcLangSetCreate();
-            FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>(language.c_str()));
-            FcPatternAddLangSet(wanted, FC_LANG, languages);
-            FcLangSetDestroy(languages);
-        }
-        FcConfigSubstitute(config, wanted, FcMatchPattern);
-        FcDefaultSubstitute(wanted);
-        FcResult result = FcResultNoMatch;
-        set = FcFontSort(config, wanted, FcFalse, nullptr, &result);
-        FcPatternDestroy(wanted);
-        return set;
-    }
-
-    // The first font of the sorted match that has the character.
+    // The first font of the locator's ranking that has the character.
     std::optional<GlyphRef> coveringFont(FontWeight weight, char32_t codepoint) {
-        const FcFontSet* set = sortedFor(weight);
-        for (int i = 0; set && i < set->nfont; ++i) {
-            FcCharSet* characters = nullptr;
-            if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch ||
-                !FcCharSetHasChar(characters, codepoint)) {
-                continue;
-            }
-            if (const auto face = openMatch(set->fonts[i], weight == FontWeight::Bold)) {
+        for (const FontFile& file : locator.candidates(weight == FontWeight::Bold, codepoint)) {
+            if (const auto face = open(file)) {
                 const FT_UInt index = FT_Get_Char_Index(faces[*face].face, codepoint);
                 if (index != 0) {
                     return GlyphRef{*face, index};
@@ -285,14 +195,11 @@ struct FontLibrary::Impl {
                 return;
             }
         }
-        const FcFontSet* set = sortedFor(weight);
-        for (int i = 0; set && i < set->nfont; ++i) {
-            if (const auto face = openMatch(set->fonts[i], bold)) {
-                chosen = *face;
-                Log::error("font: " + faces[chosen].name + " stands in for the " +
-                           (bold ? "bold" : "regular") + " texts");
-                return;
-            }
+        if (const auto face = open(locator.best(bold))) {
+            chosen = *face;
+            Log::error("font: " + faces[chosen].name + " stands in for the " +
+                       (bold ? "bold" : "regular") + " texts");
+            return;
         }
         Log::error(std::string("font: no ") + (bold ? "bold" : "regular") +
                    " font found; those texts are not drawn");
@@ -313,9 +220,7 @@ FontLibrary::FontLibrary(const Chain& chain) : impl_(std::make_unique<Impl>()) {
     }
     FT_Stroker_New(impl_->ft, &impl_->stroker);
     impl_->buffer = hb_buffer_create();
-    impl_->config = FcInitLoadConfigAndFonts();
-    if (!impl_->config) {
-        Log::error("font: fontconfig has no configuration; texts are not drawn");
+    if (!impl_->locator.ok()) {
         return;
     }
     impl_->choosePreferred(chain.regular, FontWeight::Regular);
@@ -334,7 +239,7 @@ void FontLibrary::setLanguage(std::string_view language) {
             ? HB_LANGUAGE_INVALID
             : hb_language_from_string(language.data(), static_cast<int>(language.size()));
     // The ranking of fonts depends on the language; the preferred faces do not.
-    impl_->forgetSorted();
+    impl_->locator.setLanguage(std::string(language));
     impl_->glyphs.clear();
 }
 
