@@ -28,3 +28,6 @@ ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 600
 bash scripts/test-server.sh build-sanitize
 echo "== fuzz targets, a few seconds each on their kept corpus"
 bash scripts/fuzz.sh 3
+
+echo "== browser build and checks"
+bash scripts/test-web.sh

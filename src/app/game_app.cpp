@@ -17,7 +17,6 @@
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
 #include "platform/core/settings.h"
-#include "platform/desktop/desktop_backend.h"
 #include "platform/gui/gui.h"
 #include "platform/headless/script_player.h"
 #include "platform/physics/physics_world.h"
@@ -26,6 +25,11 @@
 #include "platform/services/online_social.h"
 #include "platform/services/social_service.h"
 #include "platform/services/url_opener.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_backend.h"
+#else
+#include "platform/desktop/desktop_backend.h"
+#endif
 #include "scenes/Cenas.h"
 #include "screens/GUIRects.h"
 #include "social/ConquistasManager.h"
@@ -49,16 +53,23 @@ std::optional<engine::Vector2> CentroDoRetangulo(const std::string& nome) {
     return r->center();
 }
 
+#ifndef __EMSCRIPTEN__
 engine::Vector2 ParaOCanvas(engine::Vector2 tela) {
     const engine::Vector4 p =
         glm::inverse(GUIRects::GetInstance().matrix) * engine::Vector4(tela, 0, 1);
     return {p.x, p.y};
 }
+#endif
 
 }  // namespace
 
 struct GameApp::Systems {
     engine::Gui gui;
+#ifdef __EMSCRIPTEN__
+    // The browser's main loop never hands control back: the backend and renderer live here.
+    std::unique_ptr<engine::WebBackend> web;
+    std::unique_ptr<engine::Renderer> renderer;
+#endif
 };
 
 GameApp::GameApp(const Options& o, std::ostream& trace) : options(o), traceOut(trace) {}
@@ -68,6 +79,14 @@ GameApp::~GameApp() = default;
 bool GameApp::IsLayoutRect(const std::string& name) {
     const auto names = GUIRects::NomesDosRetangulos();
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::optional<engine::Vector2> GameApp::LayoutRectCentreOnScreen(const std::string& name) {
+    const auto centre = CentroDoRetangulo(name);
+    if (!centre) {
+        return std::nullopt;
+    }
+    return ParaATela(*centre);
 }
 
 void GameApp::OpenSavedData() {
@@ -209,6 +228,7 @@ int GameApp::RunHeadless(const engine::Script& script) {
     return 0;
 }
 
+#ifndef __EMSCRIPTEN__
 int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
     if (const auto missing = engine::DesktopWindow::missingDisplay()) {
         std::fprintf(stderr,
@@ -278,3 +298,31 @@ int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
     Finish();
     return 0;
 }
+#else
+int GameApp::RunWeb() {
+    OpenSavedData();
+    // The browser's console has the log; a log file in IndexedDB would only grow.
+    engine::Log::setFile({});
+    engine::AudioDevice::open();
+    engine::UrlOpener::setRecordOnly(false);
+    engine::Random::seed(options.seed ? *options.seed : std::random_device{}());
+    StartEngine();
+
+    systems->web = engine::WebBackend::open(*engine);
+    if (!systems->web) {
+        std::fprintf(stderr, "zembra: this browser cannot show the game (no WebGL 2)\n");
+        Finish();
+        return 1;
+    }
+    systems->renderer = std::make_unique<engine::Renderer>(*engine);
+    systems->renderer->setGui(&systems->gui.drawList(), &systems->gui.fonts());
+    systems->web->setRenderer(systems->renderer.get());
+    systems->web->setResizeHandler([](int, int) { GUIRects::Recriar(); });
+    systems->web->setFrameHandler([this] {
+        if (options.trace) {
+            traceOut << TraceLine(*engine) << std::endl;
+        }
+    });
+    systems->web->run();
+}
+#endif

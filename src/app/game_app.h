@@ -30,9 +30,14 @@ public:
 
     // The run recorder while runs are recorded.
     RunRecorder* Recorder() const { return recorder.get(); }
+    // The browser's frames drive the game from here on; returns only when the page cannot play
+    // (no WebGL 2), with status 1.
+    int RunWeb();
 
     // Whether scripts may click a layout rectangle of this name.
     static bool IsLayoutRect(const std::string& name);
+    // The centre of a layout rectangle on the screen, in pixels, as the current layout places it.
+    static std::optional<engine::Vector2> LayoutRectCentreOnScreen(const std::string& name);
 
 private:
     Options options;

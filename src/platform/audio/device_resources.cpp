@@ -128,7 +128,7 @@ void DeviceSource::play(double seconds, bool loop, float gain) {
     alSourcei(id_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcef(id_, AL_GAIN, gain);
     // Set on a stopped source, the offset is where the next play begins.
-    alSourcef(id_, AL_SEC_OFFSET, static_cast<ALfloat>(seconds));
+    setOffset(seconds);
     alSourcePlay(id_);
 }
 
@@ -158,6 +158,31 @@ void DeviceSource::setGain(float gain) {
 
 void DeviceSource::seek(double seconds) {
     if (id_ != 0 && buffer_ != 0) {
+        setOffset(seconds);
+    }
+}
+
+// An offset outside the buffer is refused by OpenAL (the source keeps its own); the browser's
+// OpenAL throws instead of refusing, so such an offset is never handed over. It also throws on an
+// offset for a source that has played out, which a rewind (to the initial state, where the
+// offset means the same: where the next play begins) first puts back at its start.
+void DeviceSource::setOffset(double seconds) {
+    ALint state = AL_INITIAL;
+    alGetSourcei(id_, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED) {
+        alSourceRewind(id_);
+    }
+    ALint bytes = 0;
+    ALint bits = 0;
+    ALint channels = 0;
+    ALint frequency = 0;
+    alGetBufferi(buffer_, AL_SIZE, &bytes);
+    alGetBufferi(buffer_, AL_BITS, &bits);
+    alGetBufferi(buffer_, AL_CHANNELS, &channels);
+    alGetBufferi(buffer_, AL_FREQUENCY, &frequency);
+    const double frameBytes = double(bits) / 8.0 * channels;
+    const double length = frameBytes > 0 && frequency > 0 ? bytes / frameBytes / frequency : 0;
+    if (seconds >= 0 && seconds < length) {
         alSourcef(id_, AL_SEC_OFFSET, static_cast<ALfloat>(seconds));
     }
 }

@@ -58,6 +58,8 @@ private:
     unsigned id_ = 0;
     unsigned buffer_ = 0;
     bool refused_ = false;
+
+    void setOffset(double seconds);
 };
 
 // What the device releases when it closes: sources first, since a buffer still attached to a

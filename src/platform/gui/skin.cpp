@@ -12,6 +12,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
+#include "platform/gui/picture_file.h"
 
 namespace engine {
 
@@ -327,8 +328,8 @@ Skin Skin::parse(std::string_view text, std::string_view source,
             continue;
         }
         if (!style.picture.empty() && !pictureDir.empty() &&
-            !std::filesystem::exists(pictureDir / (style.picture + ".svg"))) {
-            Log::error(where + "no picture " + (pictureDir / (style.picture + ".svg")).string());
+            !std::filesystem::exists(pictureFile(pictureDir, style.picture))) {
+            Log::error(where + "no picture " + pictureFile(pictureDir, style.picture).string());
         }
         defined.emplace(name);
         skin.styles_.insert_or_assign(std::string(name), std::move(style));

@@ -5,11 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
-#include "platform/core/log.h"
-#include "platform/core/paths.h"
+#include "platform/render/picture_source.h"
 
 namespace engine {
 
@@ -19,10 +15,6 @@ constexpr int kMaxPixels = 4096;
 }  // namespace
 
 struct PictureCache::Impl {
-    struct Document {
-        RsvgHandle* handle = nullptr;
-        Vector2 size{0, 0};
-    };
     struct Texture {
         std::string name;
         int width;
@@ -30,85 +22,17 @@ struct PictureCache::Impl {
         GLuint id;
         long lastUse;
     };
-    std::unordered_map<std::string, Document> documents;
+    PictureSource source;
     std::vector<Texture> textures;
     long clock = 0;
 
     ~Impl() {
-        for (auto& [name, document] : documents) {
-            if (document.handle) {
-                g_object_unref(document.handle);
-            }
-        }
         for (const Texture& t : textures) {
             glDeleteTextures(1, &t.id);
         }
     }
 
-    const Document& load(const std::string& name) {
-        if (const auto found = documents.find(name); found != documents.end()) {
-            return found->second;
-        }
-        Document document;
-        const std::string path = (Paths::assets() / "gui" / (name + ".svg")).string();
-        GError* error = nullptr;
-        document.handle = rsvg_handle_new_from_file(path.c_str(), &error);
-        if (!document.handle) {
-            Log::error("render: cannot read the picture " + path + ": " +
-                       (error ? error->message : "unknown error"));
-            if (error) {
-                g_error_free(error);
-            }
-        } else {
-            double width = 0;
-            double height = 0;
-            if (!rsvg_handle_get_intrinsic_size_in_pixels(document.handle, &width, &height) ||
-                width <= 0 || height <= 0) {
-                RsvgRectangle ink{};
-                RsvgRectangle logical{};
-                rsvg_handle_get_geometry_for_layer(document.handle, nullptr, nullptr, &ink,
-                                                   &logical, nullptr);
-                width = logical.width > 0 ? logical.width : 100;
-                height = logical.height > 0 ? logical.height : 100;
-            }
-            document.size = Vector2(static_cast<float>(width), static_cast<float>(height));
-        }
-        return documents.emplace(name, document).first->second;
-    }
-
-    GLuint rasterize(const Document& document, int width, int height) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, static_cast<float>(width) / document.size.x,
-                    static_cast<float>(height) / document.size.y);
-        const RsvgRectangle viewport{0, 0, document.size.x, document.size.y};
-        GError* error = nullptr;
-        if (!rsvg_handle_render_document(document.handle, cr, &viewport, &error)) {
-            Log::error(std::string("render: cannot draw a picture: ") +
-                       (error ? error->message : "unknown error"));
-            if (error) {
-                g_error_free(error);
-            }
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        // Cairo keeps each pixel as one native-endian 32-bit ARGB word.
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
-        for (int y = 0; y < height; ++y) {
-            const auto* row =
-                reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{y} * stride);
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t argb = row[x];
-                std::uint8_t* out = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-                out[0] = static_cast<std::uint8_t>(argb >> 16);
-                out[1] = static_cast<std::uint8_t>(argb >> 8);
-                out[2] = static_cast<std::uint8_t>(argb);
-                out[3] = static_cast<std::uint8_t>(argb >> 24);
-            }
-        }
-        cairo_surface_destroy(surface);
+    static GLuint upload(const std::vector<std::uint8_t>& rgba, int width, int height) {
         GLuint id = 0;
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
@@ -128,11 +52,7 @@ PictureCache::PictureCache() : impl_(std::make_unique<Impl>()) {}
 PictureCache::~PictureCache() = default;
 
 std::optional<Vector2> PictureCache::size(const std::string& name) {
-    const Impl::Document& document = impl_->load(name);
-    if (!document.handle) {
-        return std::nullopt;
-    }
-    return document.size;
+    return impl_->source.size(name);
 }
 
 GLuint PictureCache::texture(const std::string& name, int width, int height) {
@@ -146,8 +66,8 @@ GLuint PictureCache::texture(const std::string& name, int width, int height) {
             return t.id;
         }
     }
-    const Impl::Document& document = impl_->load(name);
-    if (!document.handle) {
+    const std::vector<std::uint8_t> rgba = impl_->source.pixels(name, width, height);
+    if (rgba.empty()) {
         return 0;
     }
     if (textures.size() >= kMaxTextures) {
@@ -157,7 +77,7 @@ GLuint PictureCache::texture(const std::string& name, int width, int height) {
         glDeleteTextures(1, &oldest->id);
         textures.erase(oldest);
     }
-    const GLuint id = impl_->rasterize(document, width, height);
+    const GLuint id = Impl::upload(rgba, width, height);
     textures.push_back({name, width, height, id, impl_->clock});
     return id;
 }

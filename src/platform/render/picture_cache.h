@@ -1,6 +1,6 @@
 #pragma once
-// The GUI's pictures: SVG files under assets/gui, read once each and rasterized with librsvg at
-// the pixel sizes they are drawn at. The most recently used rasterizations are kept.
+// The GUI's pictures as textures at the pixel sizes they are drawn at, from the picture source.
+// The most recently used rasterizations are kept.
 #include <memory>
 #include <optional>
 #include <string>

@@ -213,11 +213,14 @@ void AdSdk::loadInterstitial(const std::string& adUnitId, const AdRequest& /*req
     load.due = Engine::current().unscaledTime() + s.delay;
     load.completion = std::move(completion);
     load.wakeup = std::make_shared<Wakeup>();
+#ifndef __EMSCRIPTEN__
+    // The browser build has no worker threads: there the due time alone paces the delivery.
     load.worker =
         std::thread([wakeup = load.wakeup, wait = std::chrono::duration<double>(s.delay)] {
             std::unique_lock lock(wakeup->mutex);
             wakeup->signal.wait_for(lock, wait, [&] { return wakeup->cancelled; });
         });
+#endif
     Engine::current().post([id = load.id] { deliverWhenDue(id); });
 }
 

@@ -14,36 +14,35 @@ namespace engine::culture_backend {
 namespace {
 
 // Every answer is a UTF-8 copy in the module's heap, freed by the caller.
+// clang-format off
 // The browser's languages, most wanted first, one tag a line; a chosen locale replaces them.
 EM_JS(char*, js_languages, (), {
     var list = Module.zembraLocale ? [Module.zembraLocale]
-                                   : (navigator.languages && navigator.languages.length
-                                          ? navigator.languages
-                                          : [navigator.language || "en-US"]);
+             : (navigator.languages && navigator.languages.length) ? navigator.languages
+             : [navigator.language || "en-US"];
     return allocateUTF8(list.join("\n"));
 });
 
-EM_JS(void, js_setLocale, (const char* id), { Module.zembraLocale = UTF8ToString(id); });
+EM_JS(void, js_setLocale, (const char* id), {
+    Module.zembraLocale = UTF8ToString(id);
+});
 
+// "n1": one decimal, half away from zero, grouped from the first thousand.
 EM_JS(char*, js_formatN1, (double value, const char* locale), {
+    var options = {minimumFractionDigits: 1, maximumFractionDigits: 1,
+                   useGrouping: "always", roundingMode: "halfExpand"};
     var formatter;
     try {
-        formatter = new Intl.NumberFormat(UTF8ToString(locale), {
-            minimumFractionDigits : 1,
-            maximumFractionDigits : 1,
-            useGrouping : "always",
-            roundingMode : "halfExpand"
-        });
+        formatter = new Intl.NumberFormat(UTF8ToString(locale), options);
     } catch (e) {
-        formatter =
-            new Intl.NumberFormat("en-US", {minimumFractionDigits : 1, maximumFractionDigits : 1});
+        formatter = new Intl.NumberFormat("en-US", options);
     }
     return allocateUTF8(formatter.format(value));
 });
 
 EM_JS(char*, js_decimalSeparator, (const char* locale), {
     var parts = new Intl.NumberFormat(UTF8ToString(locale)).formatToParts(1.5);
-    var decimal = parts.find(function(p) { return p.type == = "decimal"; });
+    var decimal = parts.find(function(p) { return p.type === "decimal"; });
     return allocateUTF8(decimal ? decimal.value : ".");
 });
 
@@ -51,18 +50,12 @@ EM_JS(char*, js_languageName, (const char* locale), {
     var language = UTF8ToString(locale).split("-")[0];
     var name = language;
     try {
-        name = new Intl
-                   .DisplayNames(["en"],
-                                 {
-                                     type:
-                                         "language"
-                                 })
-                   .of(language) ||
-               language;
+        name = new Intl.DisplayNames(["en"], {type: "language"}).of(language) || language;
     } catch (e) {
     }
     return allocateUTF8(name);
 });
+// clang-format on
 
 std::string taken(char* text) {
     const std::unique_ptr<char, decltype(&std::free)> owner(text, &std::free);
@@ -81,7 +74,8 @@ std::string withSeparator(std::string id, char from, char to) {
 
 std::vector<std::string> languageTags() {
     std::vector<std::string> tags;
-    std::string_view rest = taken(js_languages());
+    const std::string all = taken(js_languages());
+    std::string_view rest = all;
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
         if (end != 0) {

@@ -1,5 +1,8 @@
 #include "platform/services/url_opener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -117,6 +120,18 @@ UrlOpener::Request finish(OpenerState& s, std::string link, UrlOutcome outcome, 
     return request;
 }
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(int, openInNewTab, (const char* url), {
+    var tab = window.open(UTF8ToString(url), "_blank");
+    if (tab) {
+        tab.opener = null;
+    }
+    return tab ? 1 : 0;
+});
+// clang-format on
+#endif
+
 }  // namespace
 
 std::optional<std::string> UrlOpener::webLink(std::string_view url) {
@@ -157,6 +172,15 @@ UrlOpener::Request UrlOpener::openUrl(const std::string& url) {
         s.recorded.push_back(*link);
         return finish(s, *link, UrlOutcome::Opened, 0);
     }
+#ifdef __EMSCRIPTEN__
+    // The page stays: the link opens in a new tab, without a handle back to the game. Browsers
+    // allow that for a while after the player's tap, which the button's release was.
+    if (!openInNewTab(link->c_str())) {
+        Log::error("open url: the browser kept " + *link + " from opening in a new tab");
+        return finish(s, *link, UrlOutcome::Failed, 0);
+    }
+    return finish(s, *link, UrlOutcome::Opened, 0);
+#else
     std::string program = s.program;
     std::string argument = *link;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -167,6 +191,7 @@ UrlOpener::Request UrlOpener::openUrl(const std::string& url) {
         return finish(s, *link, UrlOutcome::Failed, 0);
     }
     return finish(s, *link, UrlOutcome::Pending, pid);
+#endif
 }
 
 UrlOutcome UrlOpener::outcome(Request request) {

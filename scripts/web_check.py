@@ -1,0 +1,461 @@
+#!/usr/bin/env python3
+"""Plays the browser bundle in headless Chromium through the DevTools protocol over a pipe.
+
+    web_check.py URL OUTDIR          the checks of the test suite
+    web_check.py --measure URL OUTDIR  the timing and memory figures of the README
+
+The page is loaded at a 540x960 phone viewport with touch and sensor emulation; it reads every
+frame's trace line from the console (?trace=1). Exits non-zero, naming the check, on a failure.
+Nothing beyond Python's standard library and Debian's chromium is needed.
+"""
+import base64
+import contextlib
+import json
+import os
+import re
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+G = 9.80665
+
+
+class Failure(Exception):
+    pass
+
+
+class Browser:
+    """Chromium with --remote-debugging-pipe: JSON messages ended by NUL on fds 3 and 4."""
+
+    def __init__(self, profile):
+        to_browser_r, self.to_browser = os.pipe()
+        self.from_browser, from_browser_w = os.pipe()
+        chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+        if not chromium:
+            raise Failure("chromium is not installed")
+        args = [chromium, "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                "--remote-debugging-pipe", f"--user-data-dir={profile}", "--no-first-run",
+                "--no-default-browser-check", "--disable-background-timer-throttling",
+                "--disable-renderer-backgrounding", "--autoplay-policy=no-user-gesture-required",
+                "about:blank"]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")
+
+        def wire():
+            # Copies first: either end may itself be fd 3 or 4.
+            inbound, outbound = os.dup(to_browser_r), os.dup(from_browser_w)
+            os.dup2(inbound, 3)
+            os.dup2(outbound, 4)
+
+        # The pipe ends go to fds 3 and 4 in the child only, after the fork (dup2 leaves them
+        # inheritable); nothing else is passed on.
+        self.process = subprocess.Popen(args, close_fds=False, preexec_fn=wire,
+                                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(profile, 'stderr.txt'), 'w'))
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self.buffer = b""
+        self.next_id = 0
+        self.session = None
+        self.events = []
+
+    def close(self):
+        try:
+            self.send("Browser.close", session=False)
+        except (Failure, OSError):
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    def _read_message(self, timeout):
+        deadline = time.monotonic() + timeout
+        while b"\0" not in self.buffer:
+
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            ready, _, _ = select.select([self.from_browser], [], [], left)
+            if ready:
+                chunk = os.read(self.from_browser, 1 << 20)
+                if not chunk:
+                    raise Failure("the browser went away")
+                self.buffer += chunk
+        message, self.buffer = self.buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def send(self, method, params=None, session=True, timeout=30):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params or {}}
+        if session and self.session:
+            message["sessionId"] = self.session
+        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while True:
+            reply = self._read_message(deadline - time.monotonic())
+            if reply is None:
+                raise Failure(f"no answer to {method}")
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise Failure(f"{method}: {reply['error'].get('message')}")
+                return reply.get("result", {})
+            self.events.append(reply)
+
+    def pump(self, seconds):
+        """Collects events for this long."""
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            message = self._read_message(left)
+            if message is not None:
+                self.events.append(message)
+
+    def evaluate(self, expression):
+        result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": True})
+        if "exceptionDetails" in result:
+            raise Failure(f"page script failed: {expression}")
+        return result.get("result", {}).get("value")
+
+
+class Page:
+    """The game's page on a phone-sized touch screen with an accelerometer."""
+
+    SENSORS = ["accelerometer", "linear-acceleration", "gravity", "gyroscope"]
+
+    def __init__(self, browser, width=540, height=960, mobile=True):
+        self.b = browser
+        target = browser.send("Target.createTarget", {"url": "about:blank"}, session=False)
+        attached = browser.send("Target.attachToTarget", {"targetId": target["targetId"], "flatten": True},
+                                session=False)
+        browser.session = attached["sessionId"]
+        browser.send("Runtime.enable")
+        browser.send("Page.enable")
+        browser.send("Emulation.setDeviceMetricsOverride",
+                     {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
+        if mobile:
+            browser.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+            for sensor in self.SENSORS:
+                browser.send("Emulation.setSensorOverrideEnabled", {"enabled": True, "type": sensor})
+            self.tilt(0)
+        self.trace = []
+        self.logs = []
+        self.loaded_at = None
+
+    def navigate(self, url):
+        self.trace = []
+        self.logs = []
+        self.b.events.clear()
+        self.loaded_at = time.monotonic()
+        self.b.send("Page.navigate", {"url": url})
+
+    def reload(self):
+        self.trace = []
+        self.logs = []
+        self.b.events.clear()
+        self.loaded_at = time.monotonic()
+        self.b.send("Page.reload", {"ignoreCache": False})
+
+    def collect(self):
+        for event in self.b.events:
+            if event.get("method") == "Runtime.exceptionThrown":
+                details = event["params"]["exceptionDetails"]
+                frames = details.get("stackTrace", {}).get("callFrames", [])
+                self.logs.append("exception: " + details.get("exception", {}).get("description", details["text"])
+                                 + " at " + " < ".join(f["functionName"] for f in frames[:6]))
+                continue
+            if event.get("method") != "Runtime.consoleAPICalled":
+                continue
+            args = event["params"].get("args", [])
+            text = " ".join(str(a.get("value", "")) for a in args)
+            if text.startswith("{\"frame\""):
+                line = json.loads(text)
+                line["_seen"] = event["params"].get("timestamp", 0)
+                self.trace.append(line)
+            else:
+                self.logs.append(text)
+        self.b.events.clear()
+
+    def wait_for(self, what, test, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.b.pump(0.1)
+            self.collect()
+            if self.trace and test(self.trace[-1]):
+                return self.trace[-1]
+        last = self.trace[-1] if self.trace else None
+        raise Failure(f"{what} within {timeout} s (last frame: {last}; log: {self.logs[-5:]})")
+
+    def run_for(self, seconds):
+        self.b.pump(seconds)
+        self.collect()
+        return self.trace[-1]
+
+    def tilt(self, pull_x):
+        """The device tilted so that gravity pulls pull_x g along the screen's x (upright phone)."""
+        # accelerationIncludingGravity reads the reaction to gravity: the opposite of its pull.
+        x = -pull_x * G
+        y = G * max(0.0, 1 - pull_x * pull_x) ** 0.5
+        readings = {"accelerometer": {"xyz": {"x": x, "y": y, "z": 0}},
+                    "gravity": {"xyz": {"x": x, "y": y, "z": 0}},
+                    "linear-acceleration": {"xyz": {"x": 0, "y": 0, "z": 0}},
+                    "gyroscope": {"xyz": {"x": 0, "y": 0, "z": 0}}}
+        for sensor, reading in readings.items():
+            self.b.send("Emulation.setSensorOverrideReadings", {"type": sensor, "reading": reading})
+
+    def point(self, name):
+        p = self.b.evaluate(f"Module.zembraTest && Module.zembraTest.point({json.dumps(name)})")
+        if not p:
+            raise Failure(f"no layout rectangle {name} on the page")
+        return p
+
+    def touch(self, kind, point=None):
+        points = [{"x": point[0], "y": point[1], "id": 1}] if point else []
+        self.b.send("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def tap(self, name):
+        p = self.point(name)
+        self.touch("touchStart", p)
+        self.b.pump(0.1)
+        self.touch("touchEnd")
+
+    def setting(self, key):
+        return self.b.evaluate(f"Module.zembraTest.setting({json.dumps(key)})")
+
+    def screenshot(self, path):
+        data = self.b.send("Page.captureScreenshot", {"format": "png"})["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+        return path
+
+    def screenshot_colours(self, path):
+        """Distinct colours of a screenshot, in steps of 8 per channel."""
+        width, height, channels, rows = read_png(path)
+        seen = set()
+        for row in rows[::4]:
+            for x in range(0, width * channels, channels * 4):
+                seen.add((row[x] >> 3, row[x + 1] >> 3, row[x + 2] >> 3))
+        return len(seen)
+
+
+def read_png(path):
+    """An 8-bit, non-interlaced RGB or RGBA PNG (what Chromium writes) as rows of bytes."""
+    import struct
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure(f"{path} is not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise Failure(f"{path}: an unexpected PNG layout")
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 255
+            elif kind == 2:
+                row[i] = (row[i] + up) & 255
+            elif kind == 3:
+                row[i] = (row[i] + ((left + up) >> 1)) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(row)
+        previous = row
+    return width, height, channels, rows
+
+
+@contextlib.contextmanager
+def chromium():
+    """A browser with a fresh profile of its own, closed and removed afterwards."""
+    profile = tempfile.mkdtemp(prefix="zembra-chromium-")
+    browser = Browser(profile)
+    try:
+        yield browser
+    finally:
+        browser.close()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def check(name, condition, detail=""):
+    print(f"  {'ok  ' if condition else 'FAIL'} {name}{(': ' + detail) if detail else ''}", flush=True)
+    if not condition:
+        raise Failure(name)
+
+
+def play_checks(url, out):
+    with chromium() as browser:
+        page = Page(browser)
+        page.navigate(url + "?trace=1&seed=7")
+        first = page.wait_for("a first frame", lambda t: True, 30)
+        check("the page draws frames with a trace", first["frame"] >= 1)
+        menu = page.wait_for("the main menu", lambda t: t["screen"] == "menu", 30)
+        page.run_for(1.0)
+        check("the layout is the portrait one on a 540x960 phone",
+              page.b.evaluate("innerWidth") == 540 and page.b.evaluate("innerHeight") == 960)
+        shot = page.screenshot(os.path.join(out, "web-menu-540x960.png"))
+        colours = page.screenshot_colours(shot)
+        check("the menu is drawn, not one flat colour", colours > 50, f"{colours} colours")
+
+        page.tap("btJogar")
+        page.wait_for("the intro walk or the run after tapping play",
+                      lambda t: t["screen"] in ("intro", "run"), 10)
+        page.wait_for("the run", lambda t: t["screen"] == "run" and "z" in t, 20)
+        start = page.run_for(0.5)
+
+        # A finger held on the screen walks.
+        page.touch("touchStart", [270, 700])
+        walked = page.run_for(3.0)
+        check("a held finger walks", walked["distance"] > start["distance"] + 0.5,
+              f"{start['distance']:.2f} -> {walked['distance']:.2f}")
+        page.touch("touchEnd")
+        page.screenshot(os.path.join(out, "web-run-540x960.png"))
+
+        # Tilting moves the balance one way, then the other.
+        page.tilt(0.0)
+        before = page.run_for(0.5)["balance"]
+        page.tilt(0.6)
+        right = page.run_for(0.6)["balance"]
+        page.tilt(-0.6)
+        page.run_for(0.3)
+        left_start = page.trace[-1]["balance"]
+        left = page.run_for(0.6)["balance"]
+        d1, d2 = right - before, left - left_start
+        check("tilting one way and the other moves the balance both ways",
+              d1 * d2 < 0 and abs(d1) > 1 and abs(d2) > 1,
+              f"{before:.1f} -> {right:.1f}, then {left_start:.1f} -> {left:.1f}")
+
+        # Held over, he falls and the score screen follows.
+        page.tilt(0.9 if d2 > 0 else -0.9)
+        fell = page.wait_for("the fall", lambda t: t.get("fallen") is True, 30)
+        distance = fell["distance"]
+        page.wait_for("the score screen", lambda t: t["screen"] == "score", 15)
+        page.tilt(0.0)
+        page.run_for(1.0)
+        page.screenshot(os.path.join(out, "web-score-540x960.png"))
+
+        # The record survives a reload: it comes back out of IndexedDB.
+        page.reload()
+        page.wait_for("the main menu after the reload", lambda t: t["screen"] == "menu", 30)
+        record = page.setting("pix") or ""
+        match = re.search(r' d="([0-9.,]+)"', record)
+        stored = float(match.group(1).replace(",", "")) if match else None
+        check("after a reload the record holds the run's distance",
+              stored is not None and abs(stored - distance) < 0.06,
+              f"run {distance:.2f}, record {record!r}")
+
+
+def desktop_check(url, out):
+    """A desktop browser's window: a mouse, no touch, landscape."""
+    with chromium() as browser:
+        page = Page(browser, 1280, 720, mobile=False)
+        page.navigate(url + "?trace=1&seed=7")
+        page.wait_for("the main menu at 1280x720", lambda t: t["screen"] == "menu", 30)
+        page.run_for(1.0)
+        shot = page.screenshot(os.path.join(out, "web-menu-1280x720.png"))
+        colours = page.screenshot_colours(shot)
+        check("the menu at 1280x720 is drawn", colours > 50, f"{colours} colours")
+        x, y = page.point("btJogar")
+        for kind in ("mousePressed", "mouseReleased"):
+            browser.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                      "clickCount": 1})
+        page.wait_for("a mouse click on play", lambda t: t["screen"] in ("intro", "run"), 10)
+        check("a mouse click plays", True)
+
+
+def measure(url, out):
+    """First frame after navigation, frame CPU in a run, and memory over ten runs."""
+    with chromium() as browser:
+        page = Page(browser)
+        page.navigate(url + "?trace=1&seed=7")
+        page.wait_for("a first frame", lambda t: True, 30)
+        first_frame = page.b.evaluate("performance.now()")
+        nav_start = page.b.evaluate("performance.timeOrigin")
+        # The first trace line's console time stamp against the navigation's start (both ms).
+        first_seen = page.trace[0]["_seen"] - nav_start
+        page.wait_for("the main menu", lambda t: t["screen"] == "menu", 30)
+        heaps = []
+        frame_ms = []
+        for run in range(10):
+            page.tap("btJogar")
+            page.wait_for("the run", lambda t: t["screen"] == "run" and "z" in t, 20)
+            page.touch("touchStart", [270, 700])
+            page.tilt(0.0)
+            t0 = page.run_for(0.1)
+            sample = page.b.evaluate("""new Promise((done) => {
+                const times = []; let last = performance.now(); let n = 0;
+                function tick(now) { times.push(now - last); last = now;
+                  if (++n < 120) requestAnimationFrame(tick); else done(times); }
+                requestAnimationFrame(tick); })""")
+            frame_ms.extend(sample[5:])
+            page.touch("touchEnd")
+            page.tilt(0.9)
+            page.wait_for("the fall", lambda t: t.get("fallen") is True, 40)
+            page.wait_for("the score screen", lambda t: t["screen"] == "score", 15)
+            page.tilt(0.0)
+            page.run_for(1.0)
+            heaps.append(page.b.evaluate("Module.HEAP8 ? Module.HEAP8.length : (wasmMemory ? wasmMemory.buffer.byteLength : 0)"))
+            page.tap("btJogarNovamente") if page.b.evaluate(
+                "!!(Module.zembraTest.point('btJogarNovamente'))") else page.reload()
+            page.wait_for("the menu or the next run", lambda t: t["screen"] in ("menu", "intro", "run"), 30)
+            if page.trace[-1]["screen"] != "menu":
+                page.wait_for("the next run", lambda t: t["screen"] == "run", 20)
+                page.wait_for("the next run", lambda t: t["screen"] == "run", 20)
+        frame_ms.sort()
+        result = {"first_frame_ms": round(first_seen, 1),
+                  "median_frame_interval_ms": round(frame_ms[len(frame_ms) // 2], 2),
+                  "p95_frame_interval_ms": round(frame_ms[int(len(frame_ms) * 0.95)], 2),
+                  "wasm_memory_bytes_per_run": heaps}
+        print(json.dumps(result, indent=1))
+        return result
+
+
+def main():
+    args = sys.argv[1:]
+    measuring = args and args[0] == "--measure"
+    if measuring:
+        args = args[1:]
+    if len(args) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    url, out = args
+    os.makedirs(out, exist_ok=True)
+    try:
+        if measuring:
+            measure(url, out)
+        else:
+            play_checks(url, out)
+            desktop_check(url, out)
+    except Failure as failure:
+        print(f"web check failed: {failure}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

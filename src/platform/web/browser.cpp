@@ -1,0 +1,170 @@
+#include "platform/web/browser.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+namespace engine::browser {
+
+namespace {
+
+// clang-format off
+// A reading of the device's motion, in m/s² along the device's own axes, turned into gravity's
+// pull along the screen's. Browsers report the reaction to gravity (a phone flat on its back
+// reads +9.8 on z), iOS with the opposite sign to the standard.
+EM_JS(void, js_start, (), {
+    var state = Module.zembraPage = Module.zembraPage || {};
+    state.motion = null;
+    var iOS = /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+              (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1);
+    window.addEventListener("devicemotion", function(e) {
+        var a = e.accelerationIncludingGravity;
+        if (!a || a.x === null) {
+            return;
+        }
+        var sign = iOS ? 1 : -1;
+        var x = sign * a.x / 9.80665, y = sign * a.y / 9.80665, z = sign * a.z / 9.80665;
+        var angle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
+        var r = angle * Math.PI / 180, c = Math.cos(r), s = Math.sin(r);
+        state.motion = [ x * c - y * s, x * s + y * c, z ];
+    });
+    var phone = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+    var first = function() {
+        window.removeEventListener("touchend", first, true);
+        window.removeEventListener("click", first, true);
+        if (typeof DeviceMotionEvent !== "undefined" &&
+            typeof DeviceMotionEvent.requestPermission === "function") {
+            DeviceMotionEvent.requestPermission().catch(function() {});
+        }
+        if (typeof AL !== "undefined" && AL.contexts) {
+            for (var id in AL.contexts) {
+                var context = AL.contexts[id];
+                if (context && context.audioCtx && context.audioCtx.state === "suspended") {
+                    context.audioCtx.resume();
+                }
+            }
+        }
+        if (phone && !Module.zembraNoFullscreen && document.documentElement.requestFullscreen) {
+            document.documentElement.requestFullscreen({navigationUI : "hide"})
+                .then(function() {
+                    if (screen.orientation && screen.orientation.lock) {
+                        return screen.orientation.lock("portrait");
+                    }
+                })
+                .catch(function() {});
+        }
+    };
+    window.addEventListener("touchend", first, true);
+    window.addEventListener("click", first, true);
+});
+
+EM_JS(int, js_motion, (float* out), {
+    var m = Module.zembraPage && Module.zembraPage.motion;
+    if (!m) {
+        return 0;
+    }
+    HEAPF32[out >> 2] = m[0];
+    HEAPF32[(out >> 2) + 1] = m[1];
+    HEAPF32[(out >> 2) + 2] = m[2];
+    return 1;
+});
+
+EM_JS(void, js_keepScreenOn, (int on), {
+    var state = Module.zembraPage;
+    if (!on) {
+        if (state.wakeLock) {
+            state.wakeLock.release().catch(function() {});
+            state.wakeLock = null;
+        }
+        return;
+    }
+    if (navigator.wakeLock && !state.wakeLock) {
+        navigator.wakeLock.request("screen")
+            .then(function(lock) { state.wakeLock = lock; })
+            .catch(function() {});
+    }
+});
+
+EM_JS(void, js_onVisibility, (), {
+    document.addEventListener("visibilitychange", function() {
+        _zembra_visibility_changed(document.visibilityState === "hidden" ? 1 : 0);
+    });
+});
+
+EM_JS(void, js_saveFiles, (), {
+    var state = Module.zembraPage;
+    if (state.saving) {
+        state.saveAgain = true;
+        return;
+    }
+    state.saving = true;
+    FS.syncfs(false, function(error) {
+        state.saving = false;
+        if (error) {
+            console.warn("zembra: saving to IndexedDB failed: " + error);
+        }
+        if (state.saveAgain) {
+            state.saveAgain = false;
+            _zembra_save_files_again();
+        }
+    });
+});
+
+EM_JS(char*, js_queryValue, (const char* key), {
+    var value = new URLSearchParams(location.search).get(UTF8ToString(key));
+    return value === null ? 0 : allocateUTF8(value);
+});
+// clang-format on
+
+void (*visibilityHandler)(bool, void*) = nullptr;
+void* visibilityData = nullptr;
+
+}  // namespace
+
+void start() {
+    js_start();
+}
+
+std::optional<Vector3> gravityPull() {
+    float m[3];
+    if (!js_motion(m)) {
+        return std::nullopt;
+    }
+    return Vector3(m[0], m[1], m[2]);
+}
+
+void keepScreenOn(bool on) {
+    js_keepScreenOn(on ? 1 : 0);
+}
+
+void onVisibility(void (*handler)(bool hidden, void* data), void* data) {
+    visibilityHandler = handler;
+    visibilityData = data;
+    js_onVisibility();
+}
+
+void saveFiles() {
+    js_saveFiles();
+}
+
+std::optional<std::string> queryValue(const std::string& key) {
+    char* value = js_queryValue(key.c_str());
+    if (!value) {
+        return std::nullopt;
+    }
+    std::string text(value);
+    std::free(value);
+    return text;
+}
+
+}  // namespace engine::browser
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zembra_save_files_again() {
+    engine::browser::saveFiles();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zembra_visibility_changed(int hidden) {
+    if (engine::browser::visibilityHandler) {
+        engine::browser::visibilityHandler(hidden != 0, engine::browser::visibilityData);
+    }
+}
