@@ -26,6 +26,7 @@ zembra_web_library(ZLIB::ZLIB LIBS z INCLUDES include)
 zembra_web_library(SQLite::SQLite3 LIBS sqlite3 INCLUDES include)
 zembra_web_library(LibXml2::LibXml2 LIBS xml2 INCLUDES include/libxml2)
 zembra_web_library(Freetype::Freetype LIBS freetype z INCLUDES include/freetype2)
+zembra_web_library(PkgConfig::HARFBUZZ LIBS harfbuzz freetype z INCLUDES include/harfbuzz)
 zembra_web_library(PNG::PNG LIBS png16 z INCLUDES include)
 # SDL's own headers before emscripten's old copies of them.
 zembra_web_library(SDL2::SDL2 LIBS SDL2 INCLUDES include/SDL2 include)

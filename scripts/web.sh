@@ -80,6 +80,14 @@ build_libraries() {
      
     mark freetype
   fi
+  if ! stamp harfbuzz; then
+    echo "web: harfbuzz"
+    cmake_library harfbuzz "$(debian_source harfbuzz)" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF \
+      -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
+      -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
+      -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a"
+    mark harfbuzz
+  fi
   if ! stamp bullet; then
     echo "web: bullet"
     cmake_library bullet "$(debian_source bullet)" -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/identity.h"
 #include "platform/core/paths.h"
 #include "platform/render/picture_source.h"
 
@@ -48,9 +49,22 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
+    engine::setAppIdentity(GameIdentity());
+    const auto assets = engine::Paths::findAssets();
+    if (const auto* message = std::get_if<std::string>(&assets)) {
+        std::fprintf(stderr, "zembra-pictures: %s\n", message->c_str());
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::directory_iterator pictures(std::get<std::filesystem::path>(assets) / "gui",
+                                                 error);
+    if (error) {
+        std::fprintf(stderr, "zembra-pictures: no pictures: %s\n", error.message().c_str());
+        return 1;
+    }
     engine::PictureSource source;
     int failures = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(engine::Paths::assets() / "gui")) {
+    for (const auto& entry : pictures) {
         if (entry.path().extension() != ".svg") {
             continue;
         }

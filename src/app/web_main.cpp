@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/game_app.h"
+#include "app/identity.h"
 #include "platform/core/settings.h"
 #include "platform/web/browser.h"
 
@@ -70,6 +71,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* zembra_test_setting(const char* key) {
 }
 
 int main() {
+    engine::setAppIdentity(GameIdentity());
     Options options;
     options.dataDir = "/data";
     options.trace = engine::browser::queryValue("trace") == "1";

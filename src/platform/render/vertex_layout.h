@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/core/math.h"
 
