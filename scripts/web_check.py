@@ -2,7 +2,8 @@
 """Plays the browser bundle in headless Chromium through the DevTools protocol over a pipe.
 
     web_check.py URL OUTDIR          the checks of the test suite
-    web_check.py --measure URL OUTDIR  the timing and memory figures of the README
+    web_check.py --measure URL OUTDIR [ZEMBRA SCRIPT]  the figures of the README, beside the native
+                                         build's headless frame when given its binary and a script
 
 The page is loaded at a 540x960 phone viewport with touch and sensor emulation; it reads every
 frame's trace line from the console (?trace=1). Exits non-zero, naming the check, on a failure.
@@ -388,51 +389,67 @@ def desktop_check(url, out):
         check("a mouse click plays", True)
 
 
-def measure(url, out):
-    """First frame after navigation, frame CPU in a run, and memory over ten runs."""
+def measure(url, out, native_frame_ms=None):
+    """First frame after navigation, frame rate and frame work in runs, memory over ten runs."""
     with chromium() as browser:
         page = Page(browser)
-        page.navigate(url + "?trace=1&seed=7")
+        page.navigate(url + "?trace=1&seed=7&ads=0")
         page.wait_for("a first frame", lambda t: True, 30)
-        first_frame = page.b.evaluate("performance.now()")
-        nav_start = page.b.evaluate("performance.timeOrigin")
-        # The first trace line's console time stamp against the navigation's start (both ms).
-        first_seen = page.trace[0]["_seen"] - nav_start
+        origin = page.b.evaluate("performance.timeOrigin")
+        first_frame_ms = page.trace[0]["_seen"] - origin
         page.wait_for("the main menu", lambda t: t["screen"] == "menu", 30)
-        heaps = []
-        frame_ms = []
+        page.run_for(1.5)
+        heap, intervals, work = [], [], []
         for run in range(10):
-            page.tap("btJogar")
-            page.wait_for("the run", lambda t: t["screen"] == "run" and "z" in t, 20)
-            page.touch("touchStart", [270, 700])
+            page.tap("btJogar" if run == 0 else "btReplayTelaDePontos")
+            page.wait_for(f"run {run + 1}", lambda t: t["screen"] == "run" and "z" in t, 30)
             page.tilt(0.0)
-            t0 = page.run_for(0.1)
+            page.touch("touchStart", [270, 700])
+            before = page.b.evaluate("Module.zembraPage.frameWork.slice()")
             sample = page.b.evaluate("""new Promise((done) => {
-                const times = []; let last = performance.now(); let n = 0;
+                const times = []; let last = performance.now();
                 function tick(now) { times.push(now - last); last = now;
-                  if (++n < 120) requestAnimationFrame(tick); else done(times); }
+                  if (times.length < 120) requestAnimationFrame(tick); else done(times); }
                 requestAnimationFrame(tick); })""")
-            frame_ms.extend(sample[5:])
+            after = page.b.evaluate("Module.zembraPage.frameWork.slice()")
+            intervals.extend(sample[5:])
+            work.append(1000 * (after[0] - before[0]) / max(1, after[1] - before[1]))
             page.touch("touchEnd")
             page.tilt(0.9)
             page.wait_for("the fall", lambda t: t.get("fallen") is True, 40)
             page.wait_for("the score screen", lambda t: t["screen"] == "score", 15)
             page.tilt(0.0)
-            page.run_for(1.0)
-            heaps.append(page.b.evaluate("Module.HEAP8 ? Module.HEAP8.length : (wasmMemory ? wasmMemory.buffer.byteLength : 0)"))
-            page.tap("btJogarNovamente") if page.b.evaluate(
-                "!!(Module.zembraTest.point('btJogarNovamente'))") else page.reload()
-            page.wait_for("the menu or the next run", lambda t: t["screen"] in ("menu", "intro", "run"), 30)
-            if page.trace[-1]["screen"] != "menu":
-                page.wait_for("the next run", lambda t: t["screen"] == "run", 20)
-                page.wait_for("the next run", lambda t: t["screen"] == "run", 20)
-        frame_ms.sort()
-        result = {"first_frame_ms": round(first_seen, 1),
-                  "median_frame_interval_ms": round(frame_ms[len(frame_ms) // 2], 2),
-                  "p95_frame_interval_ms": round(frame_ms[int(len(frame_ms) * 0.95)], 2),
-                  "wasm_memory_bytes_per_run": heaps}
+            page.run_for(1.5)
+            heap.append(page.b.evaluate("Module.zembraTest.heapUsed()"))
+        intervals.sort()
+        result = {
+            "first_frame_ms": round(first_frame_ms),
+            "frames_per_second": round(1000 / intervals[len(intervals) // 2], 1),
+            "frame_work_ms": round(sorted(work)[len(work) // 2], 2),
+            "heap_used_after_each_run": heap,
+            "heap_growth_from_run_2_to_10": heap[-1] - heap[1],
+        }
+        if native_frame_ms:
+            result["native_headless_frame_ms"] = round(native_frame_ms, 3)
+            result["frame_work_over_native"] = round(result["frame_work_ms"] / native_frame_ms, 2)
         print(json.dumps(result, indent=1))
+        with open(os.path.join(out, "measurements.json"), "w") as f:
+            json.dump(result, f, indent=1)
         return result
+
+
+def native_frame_ms(binary, script):
+    """CPU per frame of the native build's headless run of a script (the game without drawing)."""
+    import resource
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    run = subprocess.run([binary, "--headless", "--script", script, "--trace", "--data-dir",
+                          tempfile.mkdtemp(prefix="zembra-measure-")],
+                         capture_output=True, text=True, check=True,
+                         env=dict(os.environ, ALSOFT_DRIVERS="null", SDL_AUDIODRIVER="dummy"))
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    frames = run.stdout.count("\n")
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return 1000 * cpu / max(1, frames)
 
 
 def main():
@@ -440,14 +457,14 @@ def main():
     measuring = args and args[0] == "--measure"
     if measuring:
         args = args[1:]
-    if len(args) != 2:
+    if len(args) != (4 if measuring and len(args) == 4 else 2):
         print(__doc__, file=sys.stderr)
         return 2
-    url, out = args
+    url, out = args[:2]
     os.makedirs(out, exist_ok=True)
     try:
         if measuring:
-            measure(url, out)
+            measure(url, out, native_frame_ms(*args[2:]) if len(args) == 4 else None)
         else:
             play_checks(url, out)
             desktop_check(url, out)

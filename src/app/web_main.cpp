@@ -1,8 +1,10 @@
 // zembra in the browser: the page's query chooses the test hooks (?trace=1 prints every frame's
-// trace line and installs Module.zembraTest for a test driver; ?seed=N seeds the random numbers);
+// trace line and installs Module.zembraTest for a test driver; ?seed=N seeds the random numbers;
+// ?ads=0 shows no ads, as --no-ads does);
 // the saved data is the IndexedDB folder the page mounted at /data.
 #include <emscripten.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -32,6 +34,9 @@ EM_JS(void, installTestHooks, (), {
         point: function(name) {
             var p = call(_zembra_test_layout_point, name);
             return p && [p[0] / window.devicePixelRatio, p[1] / window.devicePixelRatio];
+        },
+        heapUsed: function() {
+            return _zembra_test_heap_used();
         },
         setting: function(name) {
             var text = allocateUTF8(name);
@@ -70,11 +75,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* zembra_test_setting(const char* key) {
     return copy;
 }
 
+// Bytes of the heap in use, for the measurement of memory over many runs.
+extern "C" EMSCRIPTEN_KEEPALIVE double zembra_test_heap_used() {
+    return static_cast<double>(mallinfo().uordblks);
+}
+
 int main() {
     engine::setAppIdentity(GameIdentity());
     Options options;
     options.dataDir = "/data";
     options.trace = engine::browser::queryValue("trace") == "1";
+    options.noAds = engine::browser::queryValue("ads") == "0";
     if (const auto seed = engine::browser::queryValue("seed")) {
         unsigned long long value = 0;
         const auto [end, error] = std::from_chars(seed->data(), seed->data() + seed->size(), value);

@@ -110,6 +110,12 @@ EM_JS(void, js_saveFiles, (), {
     });
 });
 
+EM_JS(void, js_countFrameWork, (double seconds), {
+    var work = Module.zembraPage.frameWork || (Module.zembraPage.frameWork = [0, 0]);
+    work[0] += seconds;
+    work[1] += 1;
+});
+
 EM_JS(char*, js_queryValue, (const char* key), {
     var value = new URLSearchParams(location.search).get(UTF8ToString(key));
     return value === null ? 0 : allocateUTF8(value);
@@ -145,6 +151,10 @@ void onVisibility(void (*handler)(bool hidden, void* data), void* data) {
 
 void saveFiles() {
     js_saveFiles();
+}
+
+void countFrameWork(double seconds) {
+    js_countFrameWork(seconds);
 }
 
 std::optional<std::string> queryValue(const std::string& key) {

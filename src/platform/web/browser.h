@@ -29,6 +29,10 @@ void onVisibility(void (*handler)(bool hidden, void* data), void* data);
 // runs follows it.
 void saveFiles();
 
+// Adds one frame's work, in seconds of the page's clock, to Module.zembraPage.frameWork
+// ([seconds, frames]), which measurements read.
+void countFrameWork(double seconds);
+
 // The page URL's query value ("?trace=1"); nothing when absent.
 std::optional<std::string> queryValue(const std::string& key);
 

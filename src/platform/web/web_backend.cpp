@@ -117,6 +117,7 @@ void WebBackend::frame(double now) {
         afterFrame_();
     }
     saveWhenChanged(input.background);
+    browser::countFrameWork(emscripten_get_now() / 1000.0 - now);
 }
 
 void WebBackend::pollEvents() {
