@@ -197,12 +197,6 @@ void formatN1In(const Locale& locale, float value, std::string& out) {
     }
 }
 
-std::string formatN1In(const Locale& locale, float value) {
-    std::string out;
-    formatN1In(locale, value, out);
-    return out;
-}
-
 std::string decimalSeparatorOf(const Locale& locale) {
     if (isInvariant(locale)) {
         return ".";
