@@ -33,7 +33,8 @@ zembra_web_library(SDL2::SDL2 LIBS SDL2 INCLUDES include/SDL2 include)
 zembra_web_library(PkgConfig::BULLET LIBS BulletDynamics BulletCollision LinearMath
   INCLUDES include/bullet)
 zembra_web_library(OpenAL::OpenAL OPTIONS -lopenal)
-foreach(empty Threads::Threads ICU::uc ICU::i18n Fontconfig::Fontconfig PkgConfig::EPOXY
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+foreach(empty CURL::libcurl Threads::Threads ICU::uc ICU::i18n Fontconfig::Fontconfig PkgConfig::EPOXY
               PkgConfig::RSVG)
   add_library(${empty} INTERFACE IMPORTED GLOBAL)
 endforeach()

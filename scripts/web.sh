@@ -127,9 +127,9 @@ build_libraries() {
 
 # Header-only libraries from Debian's packages, for the browser's include path.
 copy_headers() {
-  if ! stamp headers; then
-    cp -r /usr/include/glm /usr/include/fast_float "$prefix/include/"
-    mark headers
+  if ! stamp headers-2; then
+    cp -r /usr/include/glm /usr/include/fast_float /usr/include/nlohmann "$prefix/include/"
+    mark headers-2
   fi
 }
 

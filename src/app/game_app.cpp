@@ -53,13 +53,11 @@ std::optional<engine::Vector2> CentroDoRetangulo(const std::string& nome) {
     return r->center();
 }
 
-#ifndef __EMSCRIPTEN__
 engine::Vector2 ParaOCanvas(engine::Vector2 tela) {
     const engine::Vector4 p =
         glm::inverse(GUIRects::GetInstance().matrix) * engine::Vector4(tela, 0, 1);
     return {p.x, p.y};
 }
-#endif
 
 }  // namespace
 
@@ -125,11 +123,13 @@ void GameApp::StartEngine(const engine::Script* script) {
     if (!options.playerName.empty()) {
         engine::settings().setString("online_name", options.playerName);
     }
+#ifndef __EMSCRIPTEN__
     if (!server.empty()) {
         online = std::make_unique<engine::OnlineSocial>(*engine, server,
                                                         [this] { return EvidenciaDaPartida(); });
         engine::useSocialService(online.get());
     }
+#endif
     engine::AdSdk::setDisabled(options.noAds);
     // The social service's views name the leaderboard and the achievements from the start.
     PlacaresManager::GetInstance();
@@ -146,10 +146,12 @@ void GameApp::StartEngine(const engine::Script* script) {
 }
 
 void GameApp::Finish() {
+#ifndef __EMSCRIPTEN__
     if (online) {
         engine::useSocialService(nullptr);
         online.reset();
     }
+#endif
     engine::settings().flush();
     recorder.reset();
     engine.reset();
@@ -306,7 +308,7 @@ int GameApp::RunWeb() {
     engine::AudioDevice::open();
     engine::UrlOpener::setRecordOnly(false);
     engine::Random::seed(options.seed ? *options.seed : std::random_device{}());
-    StartEngine();
+    StartEngine(nullptr);
 
     systems->web = engine::WebBackend::open(*engine);
     if (!systems->web) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/GameManager.h"
+#include "platform/core/numbers.h"
 #include "player/PlayerStatus.h"
 #include "screens/TelaAtual.h"
 
@@ -33,8 +34,8 @@ std::string ActiveScreen() {
 
 namespace {
 
-// Numbers written with to_chars: exactly the digits of printf's %.Nf and %g, without its cost, and
-// null where a value is not finite, so every line stays valid JSON.
+// Numbers with exactly the digits of printf's %.Nf and %g, and null where a value is not finite, so
+// every line stays valid JSON.
 class Linha {
 public:
     Linha& Texto(std::string_view texto) {
@@ -42,9 +43,19 @@ public:
         return *this;
     }
     Linha& Fixo(double valor, int decimais) {
-        return Numero(valor, std::chars_format::fixed, decimais);
+        if (!std::isfinite(valor)) {
+            return Texto("null");
+        }
+        engine::numbers::appendFixed(linha, valor, decimais);
+        return *this;
     }
-    Linha& Geral(double valor) { return Numero(valor, std::chars_format::general, 6); }
+    Linha& Geral(double valor) {
+        if (!std::isfinite(valor)) {
+            return Texto("null");
+        }
+        engine::numbers::appendGeneral(linha, valor, 6);
+        return *this;
+    }
     Linha& Inteiro(long valor) {
         char buffer[24];
         linha.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, valor).ptr);
@@ -57,16 +68,6 @@ public:
 
 private:
     std::string linha;
-
-    Linha& Numero(double valor, std::chars_format forma, int precisao) {
-        if (!std::isfinite(valor)) {
-            return Texto("null");
-        }
-        char buffer[400];  // a double's largest fixed form and its decimals
-        linha.append(buffer,
-                     std::to_chars(buffer, buffer + sizeof buffer, valor, forma, precisao).ptr);
-        return *this;
-    }
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fast_float/fast_float.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,9 +101,35 @@ std::string shortest(double value) {
 }
 
 std::string fixed(double value, int decimals) {
-    char text[512];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    std::string out;
+    appendFixed(out, value, decimals);
+    return out;
+}
+
+// A double's largest fixed form and its decimals fit. Where the standard library has
+// floating-point to_chars it writes the same digits as printf, without its cost.
+void appendFixed(std::string& out, double value, int decimals) {
+    char text[400];
+#ifdef __EMSCRIPTEN__
+    out.append(text,
+               static_cast<size_t>(std::snprintf(text, sizeof text, "%.*f", decimals, value)));
+#else
+    out.append(
+        text,
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr);
+#endif
+}
+
+void appendGeneral(std::string& out, double value, int precision) {
+    char text[400];
+#ifdef __EMSCRIPTEN__
+    out.append(text,
+               static_cast<size_t>(std::snprintf(text, sizeof text, "%.*g", precision, value)));
+#else
+    out.append(
+        text,
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision).ptr);
+#endif
 }
 
 }  // namespace engine::numbers

@@ -27,7 +27,11 @@ Digits shortestDigits(double value);
 std::string shortest(float value);
 std::string shortest(double value);
 
-// Exactly `decimals` decimals, rounded from the exact binary value ("2.5" for 2.45f).
+// Exactly `decimals` decimals, rounded from the exact binary value ("2.5" for 2.45f): the digits
+// of printf's %.Nf.
 std::string fixed(double value, int decimals);
+// The same, and printf's %.Ng, appended to `out` without a copy (the trace writes many a frame).
+void appendFixed(std::string& out, double value, int decimals);
+void appendGeneral(std::string& out, double value, int precision);
 
 }  // namespace engine::numbers
