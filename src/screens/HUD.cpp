@@ -136,6 +136,9 @@ void HUD::MenuDePausa() {
 
 void HUD::Jogando(const engine::Colour& cor) {
     const GUIRects& r = *guiRects;
+    // The run keeps its keys: Space and the arrows walk and lean, they do not press or move a
+    // focus.
+    engine::Gui::setFocusable(false);
     if (Utilidades::GetBotaoComIcone(r.btPauseToggle, Icones::pause)) {
         PauseToggle();
     }

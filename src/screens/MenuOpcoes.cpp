@@ -78,8 +78,14 @@ void MenuOpcoes::LinhaDeInterruptor(engine::Rect linha, std::string_view texto, 
     engine::Gui::beginGroup(linha);
     engine::Gui::box({0, 0, 460, 62}, "", "bg_amarelo");
     Utilidades::Texto({14, 18, 330, 38}, texto, {"texto32esquerda_sombra", "texto32esquerda"});
-    valor = engine::Gui::horizontalSlider(GUIRects::sliderDaLinhaOpcoes, valor, 0, 1);
+    const float novo = engine::Gui::horizontalSlider(GUIRects::sliderDaLinhaOpcoes, valor, 0, 1);
+    // A key moves a switch all the way at once, and it takes effect as a release would.
+    const bool porTecla = novo != valor && engine::Gui::handlingKey();
+    valor = novo;
     engine::Gui::endGroup();
+    if (porTecla) {
+        VerificarValores();
+    }
 }
 
 void MenuOpcoes::onGui() {

@@ -113,6 +113,8 @@ void MenuPrincipal::Botoes() {
         Utilidades::BotaoComClick(
             r.btAvaliar, Textos::GetTexto(TextosEnum::Avaliar), [this] { Avaliar(); }, ativo);
     }
+    // Return or the gamepad's A starts a run straight away.
+    engine::Gui::preferFocus();
     Utilidades::BotaoComClick(
         r.btJogar, Icones::jogar, [this] { startTask(IniciarPartida()); }, ativo);
     if (engine::social().isSignedIn()) {

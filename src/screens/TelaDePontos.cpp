@@ -145,6 +145,7 @@ void TelaDePontos::Botoes() {
     }
     Utilidades::BotaoComClick(GUIRects::btHomeTelaDePontos, Icones::home,
                               [this] { startTask(SairDoMenu()); });
+    engine::Gui::preferFocus();
     Utilidades::BotaoComClick(GUIRects::btReplayTelaDePontos, Icones::replay, [this] {
         GameManager::replay = true;
         startTask(SairDoMenu());

@@ -61,6 +61,23 @@ TEST_F(HUDTest, PauseAndResumeButtons) {
     EXPECT_FALSE(hud->pausado);
 }
 
+// In a run Space and Return press nothing (Space walks); paused, Return presses the focused
+// resume button.
+TEST_F(HUDTest, TheRunKeepsItsKeysAndThePauseMenuTakesThem) {
+    Correr();
+    for (const engine::Key tecla :
+         {engine::Key::Space, engine::Key::Return, engine::Key::Right, engine::Key::GamepadA}) {
+        frame(key(tecla));
+        EXPECT_FALSE(hud->pausado) << engine::keyName(tecla);
+    }
+    EXPECT_FALSE(gui.focusedControl());
+    frame(key(engine::Key::Escape));
+    ASSERT_TRUE(hud->pausado);
+    frame();
+    frame(key(engine::Key::Return));
+    EXPECT_FALSE(hud->pausado);
+}
+
 TEST_F(HUDTest, GoingToTheBackgroundPausesOnceAndComingBackDoesNotResume) {
     Correr();
     frame(Fundo(true));

@@ -87,6 +87,34 @@ TEST_F(MenuOpcoesTest, DraggingASwitchIsSnappedAtTheNextRelease) {
     EXPECT_EQ(opcoes->tutorialSlider, 1);
 }
 
+// The focus starts on the audio switch: Return flips it, Left and Right set it, and each change
+// takes effect at once as a release would; the back key closes the screen and saves.
+TEST_F(MenuOpcoesTest, SwitchesWorkFromTheKeyboard) {
+    Abrir();
+    const struct {
+        engine::Key tecla;
+        float volume;
+    } passos[] = {
+        {engine::Key::Return, 0},   {engine::Key::Right, 1}, {engine::Key::Left, 0},
+        {engine::Key::GamepadA, 1}, {engine::Key::Left, 0},
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(std::string(engine::keyName(p.tecla)));
+        frame(key(p.tecla));
+        EXPECT_EQ(opcoes->audioSlider, p.volume);
+        EXPECT_EQ(engine::AudioListener::volume(), p.volume);
+    }
+    frame(key(engine::Key::Down));
+    frame(key(engine::Key::Down));
+    frame(key(engine::Key::Right));
+    EXPECT_EQ(opcoes->modoEconomicoSlider, 1);
+    EXPECT_EQ(engine.targetFrameRate(), 30);
+    frame(key(engine::Key::Escape));
+    EXPECT_FALSE(opcoes->enabled());
+    EXPECT_EQ(PlayerInfo::GetInstance()->GetAudio(), 0);
+    EXPECT_EQ(PlayerInfo::GetInstance()->GetModoEconomico(), 1);
+}
+
 TEST_F(MenuOpcoesTest, ClosingSavesOnlyWhenSomethingChanged) {
     PlayerInfo::GetInstance()->SetIdioma("en");
     Abrir();

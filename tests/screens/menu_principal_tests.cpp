@@ -123,6 +123,43 @@ TEST_F(MenuPrincipalTest, RatingCountsOnlyWhenTheStorePageOpened) {
     }
 }
 
+// Without a mouse: Return or the gamepad's A starts a run at once, the arrows reach every
+// button, and the leaderboard opened from the keyboard closes with the back key while Return
+// under it presses nothing.
+TEST_F(MenuPrincipalTest, TheKeyboardAndGamepadWorkTheMenu) {
+    for (const engine::Key tecla : {engine::Key::Return, engine::Key::GamepadA}) {
+        SCOPED_TRACE(std::string(engine::keyName(tecla)));
+        CarregarEEsperarMenu();
+        frame(key(tecla));
+        EXPECT_TRUE(Menu()->iniciando);
+    }
+
+    CarregarEEsperarMenu();
+    const GUIRects& r = GUIRects::GetInstance();
+    const auto focado = [&] {
+        const engine::Matrix4 inversa = glm::inverse(r.matrix);
+        const engine::Rect f = gui.focusedControl().value_or(engine::Rect{});
+        const engine::Vector4 a = inversa * engine::Vector4(f.x, f.y, 0, 1);
+        return engine::Rect{a.x, a.y, f.width / r.matrix[0][0], f.height / r.matrix[1][1]};
+    };
+    EXPECT_TRUE(MesmoRetangulo(focado(), r.btJogar));
+    frame(key(engine::Key::Left));
+    EXPECT_TRUE(MesmoRetangulo(focado(), r.btPlacares));
+    frame(key(engine::Key::Return));
+    EXPECT_EQ(engine::social().openView(), engine::SocialView::Leaderboard);
+    frame();
+    frame(key(engine::Key::Return));
+    EXPECT_EQ(engine::social().openView(), engine::SocialView::Leaderboard);
+    EXPECT_FALSE(Menu()->iniciando);
+    frame(key(engine::Key::Escape));
+    EXPECT_EQ(engine::social().openView(), engine::SocialView::None);
+    EXPECT_EQ(engine.quitRequested(), false);
+    frames(2);
+    frame(key(engine::Key::Tab));
+    frame(key(engine::Key::BackTab));
+    EXPECT_TRUE(MesmoRetangulo(focado(), r.btJogar)) << "the focus came back to play";
+}
+
 TEST_F(MenuPrincipalTest, MoreGamesOpensThePublishersPage) {
     CarregarEEsperarMenu();
     Clicar(GUIRects::GetInstance().btMaisJogos);

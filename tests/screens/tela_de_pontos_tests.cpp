@@ -185,6 +185,14 @@ TEST_F(TelaDePontosTest, ShareOpensThePostComposerWithTheDistance) {
     EXPECT_FALSE(tela->saindo);
 }
 
+// The focus starts on play again: Return or the gamepad's A plays the next run.
+TEST_F(TelaDePontosTest, TheFocusStartsOnPlayAgain) {
+    MostrarEEsperar();
+    frame(key(engine::Key::GamepadA));
+    EXPECT_TRUE(GameManager::replay);
+    EXPECT_TRUE(tela->saindo);
+}
+
 // A share the desktop cannot open is told over the score screen, which stays.
 TEST_F(TelaDePontosTest, AShareThatCannotOpenIsToldOverTheScreen) {
     engine::UrlOpener::setRecordOnly(false);

@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<Key, std::string_view>, 10> kKeyNames{{
+constexpr std::array<std::pair<Key, std::string_view>, 14> kKeyNames{{
     {Key::Escape, "Escape"},
     {Key::Return, "Return"},
     {Key::Space, "Space"},
@@ -20,6 +20,10 @@ constexpr std::array<std::pair<Key, std::string_view>, 10> kKeyNames{{
     {Key::P, "P"},
     {Key::F11, "F11"},
     {Key::Backspace, "Backspace"},
+    {Key::Tab, "Tab"},
+    {Key::BackTab, "BackTab"},
+    {Key::GamepadA, "GamepadA"},
+    {Key::GamepadStart, "GamepadStart"},
 }};
 
 const FrameInput& frame() {

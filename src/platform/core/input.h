@@ -10,7 +10,25 @@
 
 namespace engine {
 
-enum class Key { Unknown, Escape, Return, Space, Up, Down, Left, Right, P, F11, Backspace };
+// The keys the game knows. The gamepad's A and Start press the focused control as Return does;
+// its B and Back are Escape, its d-pad the arrows; BackTab is Shift+Tab.
+enum class Key {
+    Unknown,
+    Escape,
+    Return,
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    P,
+    F11,
+    Tab,
+    BackTab,
+    GamepadA,
+    GamepadStart,
+    Backspace,
+};
 
 // "Escape", "Return", ... as scripts name keys; Key::Unknown for anything else.
 Key keyFromName(std::string_view name);

@@ -33,6 +33,8 @@ Key keyFor(SDL_Keycode code) {
             return Key::F11;
         case SDLK_BACKSPACE:
             return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
         default:
             return Key::Unknown;
     }
@@ -106,12 +108,7 @@ void InputMapper::handle(const SDL_Event& e) {
             handlePadButton(e.cbutton);
             break;
         case SDL_CONTROLLERAXISMOTION:
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                const float v =
-                    std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
-                const float beyond = std::max(0.0f, std::abs(v) - kStickDeadZone);
-                pads_[e.caxis.which].stick = std::copysign(beyond / (1 - kStickDeadZone), v);
-            }
+            handlePadAxis(e.caxis);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             pads_.erase(e.cdevice.which);
@@ -179,7 +176,10 @@ void InputMapper::handleKey(const SDL_KeyboardEvent& e) {
     keysHeld_.insert(e.keysym.sym);
     // Alt+Enter switches fullscreen as F11 does, as desktop games have it; it presses nothing.
     const bool enter = e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER;
-    const Key key = enter && (e.keysym.mod & KMOD_ALT) ? Key::F11 : keyFor(e.keysym.sym);
+    Key key = enter && (e.keysym.mod & KMOD_ALT) ? Key::F11 : keyFor(e.keysym.sym);
+    if (key == Key::Tab && (e.keysym.mod & KMOD_SHIFT)) {
+        key = Key::BackTab;
+    }
     if (key != Key::Unknown) {
         events_.push_back({InputEvent::Type::KeyDown, {0, 0}, key});
     }
@@ -229,26 +229,68 @@ void InputMapper::handleFinger(const SDL_TouchFingerEvent& e) {
     }
 }
 
+// A is the walk button held and, pressed, the key that presses the focused control, as Start
+// does; B and Back are the back key; the d-pad moves the focus, and left and right also lean.
 void InputMapper::handlePadButton(const SDL_ControllerButtonEvent& e) {
     const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
     Pad& pad = pads_[e.which];
+    Key key = Key::Unknown;
     switch (e.button) {
         case SDL_CONTROLLER_BUTTON_BACK:
-            if (down) {
-                events_.push_back({InputEvent::Type::KeyDown, {0, 0}, Key::Escape});
-            }
+        case SDL_CONTROLLER_BUTTON_B:
+            key = Key::Escape;
+            break;
+        case SDL_CONTROLLER_BUTTON_START:
+            key = Key::GamepadStart;
             break;
         case SDL_CONTROLLER_BUTTON_A:
             pad.walk = down;
+            key = Key::GamepadA;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            key = Key::Up;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            key = Key::Down;
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
             pad.left = down;
+            key = Key::Left;
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             pad.right = down;
+            key = Key::Right;
             break;
         default:
             break;
+    }
+    if (down && key != Key::Unknown) {
+        events_.push_back({InputEvent::Type::KeyDown, {0, 0}, key});
+    }
+}
+
+// The left stick leans in proportion; pushed past kStickStep in any direction it also moves the
+// focus once, and again only after it came back near the middle or went the other way.
+void InputMapper::handlePadAxis(const SDL_ControllerAxisEvent& e) {
+    if (e.axis != SDL_CONTROLLER_AXIS_LEFTX && e.axis != SDL_CONTROLLER_AXIS_LEFTY) {
+        return;
+    }
+    Pad& pad = pads_[e.which];
+    const float v = std::clamp(static_cast<float>(e.value) / 32767.0f, -1.0f, 1.0f);
+    const bool horizontal = e.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    if (horizontal) {
+        const float beyond = std::max(0.0f, std::abs(v) - kStickDeadZone);
+        pad.stick = std::copysign(beyond / (1 - kStickDeadZone), v);
+    }
+    int& pushed = horizontal ? pad.pushedX : pad.pushedY;
+    const int direction = v >= kStickStep ? 1 : v <= -kStickStep ? -1 : 0;
+    if (direction != 0 && direction != pushed) {
+        const Key key = horizontal ? (direction > 0 ? Key::Right : Key::Left)
+                                   : (direction > 0 ? Key::Down : Key::Up);
+        events_.push_back({InputEvent::Type::KeyDown, {0, 0}, key});
+        pushed = direction;
+    } else if (std::abs(v) < kStickDeadZone * 2) {
+        pushed = 0;
     }
 }
 

@@ -6,8 +6,10 @@
 //                 + a gamepad's A button held (one touch per pad)
 //   pointer       the first finger or the primary mouse button, whichever went down first;
 //                 PointerDown / PointerDrag / PointerUp in drawable pixels
-//   keys          KeyDown for every engine key (no auto-repeat); the gamepad's back button and
-//                 the phone's back key are Escape; Alt+Enter is F11
+//   keys          KeyDown for every engine key (no auto-repeat); Shift+Tab is BackTab; the
+//                 gamepad's B and Back buttons and the phone's back key are Escape, its A and
+//                 Start GamepadA and GamepadStart, its d-pad and left stick the arrows;
+//                 Alt+Enter is F11
 //   text          Text for every piece of typed text SDL composed
 //   acceleration  an accelerometer (device or gamepad) when one reports, in g with gravity's
 //                 pull as the platform's convention; otherwise, and whenever the player steers by
@@ -33,6 +35,8 @@ public:
     static constexpr float kTiltRampTime = 0.3f;
     // The share of the stick's travel that counts as the stick at rest.
     static constexpr float kStickDeadZone = 0.15f;
+    // The share of the stick's travel that steps the focus of the screens.
+    static constexpr float kStickStep = 0.6f;
 
     // The window in window units and its drawable in pixels: mouse positions are scaled by the
     // ratio, finger positions (fractions of the window) by the drawable.
@@ -54,6 +58,8 @@ private:
         bool left = false;
         bool right = false;
         float stick = 0;
+        int pushedX = 0;  // the stick's last step of focus, -1, 0 or 1
+        int pushedY = 0;
     };
     struct Accelerometer {
         int source = 0;  // the sensor's or the pad's instance id; -1 for the kernel's device
@@ -86,6 +92,7 @@ private:
     void handleMouseButton(const SDL_MouseButtonEvent& event);
     void handleFinger(const SDL_TouchFingerEvent& event);
     void handlePadButton(const SDL_ControllerButtonEvent& event);
+    void handlePadAxis(const SDL_ControllerAxisEvent& event);
     void pointerEvent(InputEvent::Type type, Vector2 position);
     int touchCount() const;
     float manualTiltTarget() const;

@@ -41,6 +41,24 @@ Vector2 scaleOf(const Matrix4& m) {
     return {glm::length(Vector3(m[0])), glm::length(Vector3(m[1]))};
 }
 
+constexpr std::initializer_list<Key> kPressKeys{Key::Return, Key::Space, Key::GamepadA,
+                                                Key::GamepadStart};
+
+Vector2 directionOf(Key key) {
+    switch (key) {
+        case Key::Up:
+            return {0, -1};
+        case Key::Down:
+            return {0, 1};
+        case Key::Left:
+            return {-1, 0};
+        case Key::Right:
+            return {1, 0};
+        default:
+            return {0, 0};
+    }
+}
+
 }  // namespace
 
 Gui::Gui() : Gui(FontLibrary::defaultChain()) {}
@@ -80,6 +98,10 @@ void Gui::beginPass(const InputEvent* event) {
     groups_.push_back({{0, 0}, kNoClip});
     seen_.clear();
     pressCandidate_.reset();
+    focusables_.clear();
+    focusable_ = true;
+    preferNext_ = false;
+    keyTaken_ = false;
     if (repaint_) {
         drawList_.clear();
     }
@@ -101,6 +123,8 @@ void Gui::beginComponent() {
     s_matrix = Matrix4{1.0f};
     s_colour = kWhite;
     closeOpenGroups();
+    focusable_ = true;
+    preferNext_ = false;
 }
 
 void Gui::endPass() {
@@ -108,10 +132,161 @@ void Gui::endPass() {
     if (pressing()) {
         hot_ = pressCandidate_;
         grab_ = candidateGrab_;
+        const auto pressed = std::find_if(focusables_.begin(), focusables_.end(),
+                                          [&](const Focusable& f) { return f.key == hot_; });
+        if (pressed != focusables_.end()) {
+            focused_ = pressed->key;
+        }
     } else if (releasing()) {
         hot_.reset();
     }
+    keepFocusOnAControl();
+    if (event_ && event_->type == InputEvent::Type::KeyDown) {
+        // The ring shows from the first key that moves or presses, until the pointer is used.
+        const bool navigation = directionOf(event_->key) != Vector2(0, 0) ||
+                                event_->key == Key::Tab || event_->key == Key::BackTab;
+        ringShown_ =
+            ringShown_ || navigation ||
+            std::find(kPressKeys.begin(), kPressKeys.end(), event_->key) != kPressKeys.end();
+        if (!keyTaken_) {
+            moveFocus(event_->key);
+        }
+    } else if (pressing()) {
+        ringShown_ = false;
+    }
+    if (repaint_) {
+        drawFocusRing();
+    }
     passOpen_ = false;
+}
+
+std::optional<Rect> Gui::focusedControl() const {
+    if (!focused_) {
+        return std::nullopt;
+    }
+    return focused_->rect;
+}
+
+const Gui::Focusable* Gui::focusHolder() const {
+    const auto held = std::find_if(focusables_.begin(), focusables_.end(),
+                                   [&](const Focusable& f) { return f.key == focused_; });
+    return held != focusables_.end() ? &*held : nullptr;
+}
+
+void Gui::keepFocusOnAControl() {
+    if (focusHolder()) {
+        return;
+    }
+    focused_.reset();
+    if (focusables_.empty()) {
+        return;
+    }
+    const auto preferred = std::find_if(focusables_.begin(), focusables_.end(),
+                                        [](const Focusable& f) { return f.preferred; });
+    focused_ = (preferred != focusables_.end() ? *preferred : focusables_.front()).key;
+}
+
+// Tab walks the drawing order; an arrow goes to the nearest control whose centre lies that
+// way, a control out of line counting twice its offset.
+void Gui::moveFocus(Key key) {
+    const Focusable* held = focusHolder();
+    if (!held) {
+        return;
+    }
+    const auto count = static_cast<std::ptrdiff_t>(focusables_.size());
+    const std::ptrdiff_t at = held - focusables_.data();
+    if (key == Key::Tab || key == Key::BackTab) {
+        const std::ptrdiff_t step = key == Key::Tab ? 1 : count - 1;
+        focused_ = focusables_[static_cast<size_t>((at + step) % count)].key;
+        return;
+    }
+    const Vector2 direction = directionOf(key);
+    if (direction == Vector2(0, 0)) {
+        return;
+    }
+    const Vector2 from = held->screen.center();
+    const Focusable* best = nullptr;
+    float bestScore = 0;
+    for (const Focusable& f : focusables_) {
+        const Vector2 offset = f.screen.center() - from;
+        const float along = glm::dot(offset, direction);
+        if (along < 1) {
+            continue;
+        }
+        const float score = along + 2 * std::abs(offset.x * direction.y - offset.y * direction.x);
+        if (!best || score < bestScore) {
+            best = &f;
+            bestScore = score;
+        }
+    }
+    if (best) {
+        focused_ = best->key;
+    }
+}
+
+// Drawn over everything and unclipped: the ring lies outside its control, whose group clips.
+void Gui::drawFocusRing() {
+    const Focusable* held = focusHolder();
+    if (!ringShown_ || !held) {
+        return;
+    }
+    const Style& style = skin().focus();
+    const Colour tint = style.normal * Colour(1, 1, 1, held->alpha);
+    if (tint.a <= 0) {
+        return;
+    }
+    const Vector2 grow = held->scale * style.outline;
+    const Rect ring{held->screen.x - grow.x, held->screen.y - grow.y,
+                    held->screen.width + 2 * grow.x, held->screen.height + 2 * grow.y};
+    if (!style.picture.empty()) {
+        const Border border{style.border.left * held->scale.x, style.border.top * held->scale.y,
+                            style.border.right * held->scale.x,
+                            style.border.bottom * held->scale.y};
+        drawList_.addPicture(style.picture, ring, tint, style.border, border);
+    } else if (style.fill.a > 0) {
+        // Four bars as thick as the ring grows.
+        const Colour colour = style.fill * tint;
+        drawList_.addQuad({ring.x, ring.y, ring.width, grow.y}, colour);
+        drawList_.addQuad({ring.x, ring.y + ring.height - grow.y, ring.width, grow.y}, colour);
+        drawList_.addQuad({ring.x, ring.y, grow.x, ring.height}, colour);
+        drawList_.addQuad({ring.x + ring.width - grow.x, ring.y, grow.x, ring.height}, colour);
+    }
+}
+
+void Gui::setFocusable(bool focusable) {
+    if (Gui* gui = inPass()) {
+        gui->focusable_ = focusable;
+    }
+}
+
+void Gui::preferFocus() {
+    if (Gui* gui = inPass()) {
+        gui->preferNext_ = true;
+    }
+}
+
+void Gui::modal() {
+    if (Gui* gui = inPass()) {
+        gui->focusables_.clear();
+    }
+}
+
+bool Gui::handlingKey() {
+    const Gui* gui = inPass();
+    return gui && gui->event_ && gui->event_->type == InputEvent::Type::KeyDown;
+}
+
+void Gui::offerFocus(const ControlKey& key, Rect around) {
+    if (focusable_) {
+        focusables_.push_back({key, toScreen(around), scaleOf(s_matrix), s_colour.a, preferNext_});
+    }
+    preferNext_ = false;
+}
+
+// The focused control and one of these keys down in this pass.
+bool Gui::focusedKey(const ControlKey& key, std::initializer_list<Key> keys) const {
+    return event_ && event_->type == InputEvent::Type::KeyDown && focused_ == key &&
+           std::find(keys.begin(), keys.end(), event_->key) != keys.end();
 }
 
 void Gui::setLanguage(std::string_view language) {
@@ -257,10 +432,11 @@ bool Gui::buttonImpl(Rect rect, std::string_view text, const Style& style) {
     if (pressing() && over) {
         offerPress(key, 0);
     }
+    offerFocus(key, rect);
     if (repaint_) {
         draw(style, rect, text, stateOf(key, over));
     }
-    return releasing() && over && hot_ == key;
+    return (releasing() && over && hot_ == key) || focusedKey(key, kPressKeys);
 }
 
 float Gui::sliderImpl(Rect rect, float value, float min, float max) {
@@ -291,6 +467,16 @@ float Gui::sliderImpl(Rect rect, float value, float min, float max) {
         value = std::clamp(min + t * (max - min), low, high);
         thumb = thumbAt(value);
     }
+    // The ring goes around the track and the thumb, which may stand out of it.
+    const float top = std::min(rect.y, rect.y + (rect.height - thumbHeight) * 0.5f);
+    offerFocus(key, {rect.x, top, rect.width, std::max(rect.height, thumbHeight)});
+    if (focusedKey(key, {Key::Left, Key::Right})) {
+        value = event_->key == Key::Left ? min : max;
+        keyTaken_ = true;
+    } else if (focusedKey(key, kPressKeys)) {
+        value = std::abs(value - min) > std::abs(value - max) ? min : max;
+    }
+    thumb = thumbAt(value);
     if (repaint_) {
         const ControlState state = stateOf(key, over);
         draw(current.slider(), rect, {},

@@ -12,6 +12,15 @@
 // the pointer is released over it. A slider follows the pointer from its press until the
 // release; a press on the track away from the thumb moves the thumb there. Labels and boxes
 // take no input: a press on a label drawn over a button goes to the button.
+//
+// Keyboard and gamepad: one button or slider holds the focus; once a key moves or presses, the
+// skin's focus ring is drawn around it until the pointer is used again. The arrows (and the d-pad)
+// move the focus to the nearest control that way, Tab and BackTab through the drawing order;
+// Return, Space and the gamepad's A and Start press the focused button, or flip a focused slider
+// between its ends, which Left and Right move it to. When the focused control is no longer drawn,
+// the focus goes to the control its screen prefers, else to the first one. A press of the pointer
+// on a control focuses it.
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -46,6 +55,8 @@ public:
 
     // What the last repaint pass drew.
     const DrawList& drawList() const { return drawList_; }
+    // Where the control holding the focus was last drawn, in screen pixels.
+    std::optional<Rect> focusedControl() const;
     FontLibrary& fonts() { return fonts_; }
 
     // The language of the texts drawn from now on ("ja"; "" none), which chooses the fonts that
@@ -53,6 +64,17 @@ public:
     static void setLanguage(std::string_view language);
 
     // --- The calls of a GUI pass. Outside a pass they draw nothing and report no input.
+    // Whether the controls this component draws next can hold the focus (they can, at the start
+    // of each component's pass).
+    static void setFocusable(bool focusable);
+    // The next control drawn takes the focus when no control drawn holds it.
+    static void preferFocus();
+    // What is drawn from here on in this pass covers what was drawn before: controls under it
+    // lose the focus.
+    static void modal();
+    // The pass handles a key: what a control changes in it is final, not a drag under way.
+    static bool handlingKey();
+
     // null: the built-in skin.
     static void setSkin(const Skin* skin);
     static const Skin& skin();
@@ -80,6 +102,13 @@ private:
         Rect rect;
         int occurrence = 0;
         bool operator==(const ControlKey&) const = default;
+    };
+    struct Focusable {
+        ControlKey key;
+        Rect screen;
+        Vector2 scale{1, 1};  // of the matrix it was drawn with
+        float alpha = 1;
+        bool preferred = false;
     };
     struct Group {
         Vector2 offset{0, 0};  // virtual units
@@ -118,6 +147,13 @@ private:
     void labelOrBox(Rect rect, std::string_view text, const Style& style);
     bool buttonImpl(Rect rect, std::string_view text, const Style& style);
     float sliderImpl(Rect rect, float value, float min, float max);
+    // The control may take the focus; its ring goes around `around` (local units).
+    void offerFocus(const ControlKey& key, Rect around);
+    bool focusedKey(const ControlKey& key, std::initializer_list<Key> keys) const;
+    void moveFocus(Key key);
+    const Focusable* focusHolder() const;
+    void keepFocusOnAControl();
+    void drawFocusRing();
 
     FontLibrary fonts_;
     DrawList drawList_;
@@ -139,6 +175,13 @@ private:
     std::optional<ControlKey> pressCandidate_;
     float candidateGrab_ = 0;
     bool reportedGroups_ = false;
+
+    std::vector<Focusable> focusables_;  // of this pass, in drawing order
+    std::optional<ControlKey> focused_;
+    bool focusable_ = true;
+    bool preferNext_ = false;
+    bool keyTaken_ = false;  // a focused slider used this pass's arrow key
+    bool ringShown_ = false;
 };
 
 }  // namespace engine

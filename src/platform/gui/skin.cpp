@@ -203,6 +203,9 @@ Style defaultStyle(std::string_view name) {
         s.fill = {0, 0, 0, 0.4f};
     } else if (name == Skin::kSliderThumb) {
         s.fill = kWhite;
+    } else if (name == Skin::kFocus) {
+        s.fill = kWhite;
+        s.outline = 4;
     }
     return s;
 }
@@ -278,7 +281,7 @@ std::optional<std::string> applySettings(const std::vector<std::string_view>& pa
 }  // namespace
 
 Skin::Skin() {
-    for (const std::string_view name : {kLabel, kBox, kButton, kSlider, kSliderThumb}) {
+    for (const std::string_view name : {kLabel, kBox, kButton, kSlider, kSliderThumb, kFocus}) {
         styles_.emplace(std::string(name), defaultStyle(name));
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A skin: the named styles the screens draw with, plus the default label, box, button and
-// slider styles. It is data, read from a text file (assets/gui/skin.txt):
+// slider styles and the focus ring. It is data, read from a text file (assets/gui/skin.txt):
 //
 //   # comment
 //   name key=value key=value ...
@@ -46,12 +46,16 @@ public:
     const Style& button() const { return style(kButton); }
     const Style& slider() const { return style(kSlider); }
     const Style& sliderThumb() const { return style(kSliderThumb); }
+    // The ring around the focused control: its picture (or fill) drawn around the control's
+    // rectangle grown by `outline` on every side, tinted `normal`.
+    const Style& focus() const { return style(kFocus); }
 
     static constexpr std::string_view kLabel = "label";
     static constexpr std::string_view kBox = "box";
     static constexpr std::string_view kButton = "button";
     static constexpr std::string_view kSlider = "slider";
     static constexpr std::string_view kSliderThumb = "slider_thumb";
+    static constexpr std::string_view kFocus = "focus";
 
 private:
     std::map<std::string, Style, std::less<>> styles_;

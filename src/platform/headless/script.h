@@ -7,7 +7,7 @@
 //   until T              stop at T
 //   at T touch N         N fingers on the screen from T on
 //   at T tilt X [Y Z]    acceleration in g from T on
-//   at T key NAME        a key goes down (Escape, Return, P, Backspace, ...)
+//   at T key NAME        a key goes down (Escape, Return, Tab, GamepadA, P, Backspace, ...)
 //   at T text WORDS      the words are typed (one space between them)
 //   at T click X Y       press and release at a point of the virtual canvas
 //   at T click NAME      ... at the centre of a named layout rectangle

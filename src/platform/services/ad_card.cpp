@@ -30,6 +30,9 @@ void AdCard::onGui() {
     const OverlayGuiScope scope;
     const Vector2 canvas = OverlayLook::size();
     const float unit = OverlayLook::unit();
+    // Over the game: only the card's close button can hold the focus.
+    Gui::modal();
+    Gui::setFocusable(false);
     if (Gui::button({0, 0, canvas.x, canvas.y}, "", "ad_backdrop")) {
         UrlOpener::openUrl(appIdentity().website);
         AdSdk::notifyClicked(ad_);
@@ -49,6 +52,7 @@ void AdCard::onGui() {
 
     // Drawn last, so a press on it is the close control's and not the card's.
     const Rect control = AdSdk::closeButtonRect();
+    Gui::setFocusable(true);
     if (Gui::button(
             {control.x / unit, control.y / unit, control.width / unit, control.height / unit},
             "\u00D7", "ad_close")) {

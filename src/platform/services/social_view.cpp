@@ -166,6 +166,10 @@ void SocialViewOverlay::onGui() {
     }
     const OverlayGuiScope scope;
     const Vector2 canvas = OverlayLook::size();
+    // Over the game: its controls lose the focus, and Return does not press them; the view
+    // closes with the back key or a click.
+    Gui::modal();
+    Gui::setFocusable(false);
     if (Gui::button({0, 0, canvas.x, canvas.y}, "", "backdrop")) {
         close();
         return;

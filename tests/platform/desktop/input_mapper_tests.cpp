@@ -69,11 +69,12 @@ SDL_Event padButton(SDL_GameControllerButton button, bool down, SDL_JoystickID p
     return e;
 }
 
-SDL_Event padStick(Sint16 value, SDL_JoystickID pad = 3) {
+SDL_Event padStick(Sint16 value, SDL_JoystickID pad = 3,
+                   SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_LEFTX) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERAXISMOTION;
     e.caxis.which = pad;
-    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.axis = axis;
     e.caxis.value = value;
     return e;
 }
@@ -215,6 +216,15 @@ TEST_F(InputMapperTest, KeysGoDownOnceAndBackButtonsAreEscape) {
         {"Alt+Enter", keyEvent(SDLK_RETURN, true, false, KMOD_LALT), Key::F11},
         {"right Alt+keypad Enter", keyEvent(SDLK_KP_ENTER, true, false, KMOD_RALT), Key::F11},
         {"Ctrl+Enter", keyEvent(SDLK_RETURN, true, false, KMOD_LCTRL), Key::Return},
+        {"Tab", keyEvent(SDLK_TAB, true), Key::Tab},
+        {"Shift+Tab", keyEvent(SDLK_TAB, true, false, KMOD_LSHIFT), Key::BackTab},
+        {"gamepad B", padButton(SDL_CONTROLLER_BUTTON_B, true), Key::Escape},
+        {"gamepad A", padButton(SDL_CONTROLLER_BUTTON_A, true), Key::GamepadA},
+        {"gamepad Start", padButton(SDL_CONTROLLER_BUTTON_START, true), Key::GamepadStart},
+        {"d-pad up", padButton(SDL_CONTROLLER_BUTTON_DPAD_UP, true), Key::Up},
+        {"d-pad down", padButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), Key::Down},
+        {"d-pad left", padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), Key::Left},
+        {"d-pad right", padButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true), Key::Right},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,6 +296,28 @@ TEST_F(InputMapperTest, StickTiltIsProportionalBeyondItsDeadZone) {
     const float more = after({padStick(static_cast<Sint16>(32767 * 0.8f))}).acceleration.x;
     EXPECT_GT(more, half);
     EXPECT_FLOAT_EQ(after({padRemoved()}).acceleration.x, 0.0f) << "an unplugged pad is level";
+}
+
+// Pushed well over, the stick steps the focus once; it steps again only after coming back to
+// the middle.
+TEST_F(InputMapperTest, StickStepsTheFocusOncePerPush) {
+    const auto keys = [](const FrameInput& in) {
+        std::vector<Key> down;
+        for (const auto& e : in.events) {
+            down.push_back(e.key);
+        }
+        return down;
+    };
+    EXPECT_EQ(keys(after({padStick(12000)})), std::vector<Key>{}) << "a lean is not a step";
+    EXPECT_EQ(keys(after({padStick(30000)})), std::vector<Key>{Key::Right});
+    EXPECT_EQ(keys(after({padStick(32767)})), std::vector<Key>{}) << "held over";
+    EXPECT_EQ(keys(after({padStick(0), padStick(-30000)})), std::vector<Key>{Key::Left});
+    EXPECT_EQ(keys(after({padStick(0), padStick(-30000, 3, SDL_CONTROLLER_AXIS_LEFTY)})),
+              std::vector<Key>{Key::Up});
+    EXPECT_EQ(keys(after({padStick(30000, 3, SDL_CONTROLLER_AXIS_LEFTY)})),
+              std::vector<Key>{Key::Down});
+    EXPECT_FLOAT_EQ(after({padStick(0, 3, SDL_CONTROLLER_AXIS_LEFTY)}).acceleration.x, 0.0f)
+        << "the vertical axis does not lean";
 }
 
 TEST_F(InputMapperTest, AccelerometerGivesGravitysPullInG) {

@@ -524,3 +524,164 @@ TEST_F(GuiTest, AKeptLayoutDrawsAsAFreshOne) {
     }
     Gui::setLanguage("");
 }
+
+namespace {
+
+// A screen of controls for the keyboard: a row of three buttons (the middle one preferred), a
+// button above them and a slider between.
+class FocusTest : public GuiTest {
+protected:
+    static constexpr Rect kLeft{100, 500, 100, 100};
+    static constexpr Rect kMiddle{300, 480, 150, 150};
+    static constexpr Rect kRight{500, 500, 100, 100};
+    static constexpr Rect kTop{300, 100, 200, 60};
+    static constexpr Rect kSlider{300, 300, 62, 23};
+
+    std::vector<Rect> clicked;
+    float slider = 0;
+    bool keyChangedSlider = false;
+
+    static Event key(engine::Key k) { return {Event::Type::KeyDown, {0, 0}, k}; }
+
+    void screen() {
+        const auto button = [&](Rect r) {
+            if (Gui::button(r, "")) {
+                clicked.push_back(r);
+            }
+        };
+        button(kTop);
+        const float before = slider;
+        slider = Gui::horizontalSlider(kSlider, slider, 0, 1);
+        keyChangedSlider = keyChangedSlider || (slider != before && Gui::handlingKey());
+        button(kLeft);
+        Gui::preferFocus();
+        button(kMiddle);
+        button(kRight);
+    }
+    void pressKey(engine::Key k) {
+        clicked.clear();
+        frame({key(k)}, [&] { screen(); });
+    }
+    Rect focused() const { return gui.focusedControl().value_or(Rect{}); }
+};
+
+}  // namespace
+
+TEST_F(FocusTest, ArrowsMoveToTheNearestControlThatWayAndTabFollowsTheDrawingOrder) {
+    frame({}, [&] { screen(); });
+    EXPECT_EQ(focused(), kMiddle) << "the preferred control holds the focus first";
+    const struct {
+        engine::Key key;
+        Rect focus;
+    } steps[] = {
+        {engine::Key::Right, kRight},   {engine::Key::Right, kRight},  // nothing further right
+        {engine::Key::Left, kMiddle},   {engine::Key::Left, kLeft},   {engine::Key::Up, kSlider},
+        {engine::Key::Up, kTop},        {engine::Key::Up, kTop},      {engine::Key::Down, kSlider},
+        {engine::Key::Tab, kLeft},      {engine::Key::Tab, kMiddle},  {engine::Key::Tab, kRight},
+        {engine::Key::Tab, kTop},  // wraps round
+        {engine::Key::BackTab, kRight},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(engine::keyName(step.key)));
+        pressKey(step.key);
+        EXPECT_EQ(focused(), step.focus);
+        EXPECT_TRUE(clicked.empty());
+    }
+}
+
+TEST_F(FocusTest, PressKeysPressTheFocusedButtonOnly) {
+    frame({}, [&] { screen(); });
+    for (const engine::Key k : {engine::Key::Return, engine::Key::Space, engine::Key::GamepadA,
+                                engine::Key::GamepadStart}) {
+        SCOPED_TRACE(std::string(engine::keyName(k)));
+        pressKey(k);
+        EXPECT_EQ(clicked, std::vector<Rect>{kMiddle});
+    }
+    for (const engine::Key k : {engine::Key::Escape, engine::Key::P}) {
+        pressKey(k);
+        EXPECT_TRUE(clicked.empty());
+    }
+}
+
+// A focused slider takes Left and Right to its ends and flips between them on a press; those
+// keys then do not move the focus.
+TEST_F(FocusTest, AFocusedSliderChangesByKeys) {
+    frame({}, [&] { screen(); });
+    pressKey(engine::Key::Up);
+    ASSERT_EQ(focused(), kSlider);
+    const struct {
+        engine::Key key;
+        float value;
+    } steps[] = {
+        {engine::Key::Right, 1},  {engine::Key::Right, 1},    {engine::Key::Left, 0},
+        {engine::Key::Return, 1}, {engine::Key::GamepadA, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(engine::keyName(step.key)));
+        keyChangedSlider = false;
+        const float before = slider;
+        pressKey(step.key);
+        EXPECT_EQ(slider, step.value);
+        EXPECT_EQ(keyChangedSlider, before != step.value);
+        EXPECT_EQ(focused(), kSlider);
+    }
+}
+
+// The ring shows once a key moves or presses, around the focused control grown by the style's
+// outline and over everything, and goes when the pointer is used; a pointer press also moves
+// the focus to the control pressed.
+TEST_F(FocusTest, TheRingShowsForKeysAndGoesForThePointer) {
+    const engine::Skin skin = engine::Skin::load(engine::Paths::assets() / "gui/skin.txt");
+    const auto ui = [&] {
+        Gui::setSkin(&skin);
+        Gui::setMatrix(scaled(1.5f, 1.5f));
+        screen();
+    };
+    const auto ring = [&]() -> std::optional<engine::PictureCommand> {
+        const auto pictures = commandsOf<engine::PictureCommand>();
+        if (pictures.empty() || drawn().pictureName(pictures.back().picture) != "foco") {
+            return std::nullopt;
+        }
+        return pictures.back();
+    };
+    frame({}, ui);
+    EXPECT_FALSE(ring()) << "no key yet";
+    frame({key(engine::Key::Right)}, ui);
+    ASSERT_TRUE(ring());
+    const float grow = skin.focus().outline * 1.5f;
+    EXPECT_EQ(ring()->rect,
+              (Rect{kRight.x * 1.5f - grow, kRight.y * 1.5f - grow, kRight.width * 1.5f + 2 * grow,
+                    kRight.height * 1.5f + 2 * grow}));
+    frame({press(kLeft.x * 1.5f + 10, kLeft.y * 1.5f + 10)}, ui);
+    EXPECT_FALSE(ring());
+    EXPECT_EQ(focused(),
+              (Rect{kLeft.x * 1.5f, kLeft.y * 1.5f, kLeft.width * 1.5f, kLeft.height * 1.5f}));
+}
+
+// Controls a component marks unfocusable, and controls under a modal overlay, never hold the
+// focus; a focused control that is no longer drawn hands it to the preferred one.
+TEST_F(FocusTest, OnlyControlsOnTopCanHoldTheFocus) {
+    frame({}, [&] {
+        Gui::setFocusable(false);
+        Gui::button(kLeft, "");
+    });
+    EXPECT_FALSE(gui.focusedControl());
+
+    frame({}, [&] { screen(); });
+    pressKey(engine::Key::Right);
+    ASSERT_EQ(focused(), kRight);
+    bool overlayClicked = false;
+    const auto withOverlay = [&] {
+        screen();
+        Gui::modal();
+        overlayClicked = Gui::button({700, 700, 50, 50}, "") || overlayClicked;
+    };
+    clicked.clear();
+    frame({}, withOverlay);
+    frame({key(engine::Key::Return)}, withOverlay);
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_TRUE(overlayClicked);
+
+    frame({}, [&] { screen(); });
+    EXPECT_EQ(focused(), kMiddle);
+}
