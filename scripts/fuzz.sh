@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang and runs each on its kept corpus for a few seconds.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     (default 5 seconds, every target)
 # Without clang it says so and does nothing. New inputs found go to build-fuzz/found/TARGET;
-# a crash leaves its input in build-fuzz/ and fails the script.
+# a crash leaves its input in build-fuzz/ and fails the script. ZEMBRA_FUZZ_SEED fixes libFuzzer's
+# seed (0, the default, draws one), so the test command's short runs take the same path each time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,7 +33,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$found"
   echo "== $t (${seconds} s)"
   # The kept corpus is read only; what the run finds goes beside the build.
-  if ! out=$(cd build-fuzz && "./tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 \
+  if ! out=$(cd build-fuzz && "./tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -seed="${ZEMBRA_FUZZ_SEED:-0}" \
     -rss_limit_mb=2048 "found/$t" "../tests/fuzz/corpus/$t" 2>&1); then
     echo "$out" | tail -n 60
     exit 1

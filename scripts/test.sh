@@ -27,7 +27,7 @@ echo "== tests with sanitizers"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 600
 bash scripts/test-server.sh build-sanitize
 echo "== fuzz targets, a few seconds each on their kept corpus"
-bash scripts/fuzz.sh 3
+ZEMBRA_FUZZ_SEED=1 bash scripts/fuzz.sh 3
 
 echo "== browser build and checks"
 bash scripts/test-web.sh

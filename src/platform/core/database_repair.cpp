@@ -74,7 +74,7 @@ bool hasReadableSchema(sqlite3* db) {
 // single sound value in this game's files are put back so the pages behind them can be read.
 void restoreHeader(const fs::path& file) {
     std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
-    std::array<char, 32> header{};
+    std::array<char, 100> header{};
     if (!io.read(header.data(), header.size())) {
         return;
     }
@@ -95,7 +95,22 @@ void restoreHeader(const fs::path& file) {
     header[22] = 32;
     header[23] = 32;
     // Without a page count of its own the file's length tells it (a cut file names pages it lost).
-    std::fill(header.begin() + 28, header.end(), 0);
+    std::fill(header.begin() + 28, header.begin() + 32, 0);
+    // A schema format or text encoding SQLite does not know refuses the whole file.
+    const auto word = [&](int at) {
+        return static_cast<unsigned char>(header[at]) << 24 |
+               static_cast<unsigned char>(header[at + 1]) << 16 |
+               static_cast<unsigned char>(header[at + 2]) << 8 |
+               static_cast<unsigned char>(header[at + 3]);
+    };
+    if (word(44) < 1 || word(44) > 4) {
+        std::fill(header.begin() + 44, header.begin() + 48, 0);
+        header[47] = 4;
+    }
+    if (word(56) < 1 || word(56) > 3) {
+        std::fill(header.begin() + 56, header.begin() + 60, 0);
+        header[59] = 1;
+    }
     io.seekp(0);
     io.write(header.data(), header.size());
 }

@@ -99,7 +99,12 @@ std::optional<std::pair<std::string, Settings::Value>> readRow(sqlite3_stmt* row
 std::optional<std::string> quickCheck(sqlite3* db, int& code) {
     SqlStatement check(db, "PRAGMA quick_check");
     if (!check) {
+        // The pragma itself is always valid: a plain error preparing it means the file's schema
+        // cannot be read ("unsupported file format"), which is damage like any other.
         code = sqlite3_extended_errcode(db);
+        if ((code & 0xff) == SQLITE_ERROR) {
+            code = SQLITE_CORRUPT;
+        }
         return std::string(sqlite3_errmsg(db));
     }
     std::string findings;

@@ -123,6 +123,7 @@ TEST_F(DamagedDatabaseTest, ADamagedFileIsKeptAndEveryReadableRowGoesOn) {
         {"one byte of the header's magic", [](std::string& b) { b[3] = 'X'; }, true, kFillers},
         {"page size field", [](std::string& b) { b[16] = 0x7f; }, true, kFillers},
         {"payload fractions", [](std::string& b) { b[21] = 0; }, true, kFillers},
+        {"schema format number", [](std::string& b) { b[47] = 9; }, true, kFillers},
         {"a table page overwritten",
          [](std::string& b) {
              const std::vector<int> pages = leafPagesWithout(b, kRecord);
