@@ -71,7 +71,10 @@ int ScreenCapture::fittingSuperSize(int asked, int width, int height, int maxRen
 }
 
 void ScreenCapture::releaseFreedMemory() {
+#ifdef __GLIBC__
     malloc_trim(0);
+#endif
+    // Other C libraries (the browser's) have no such call: their freed memory stays with them.
 }
 
 }  // namespace engine
