@@ -1,5 +1,6 @@
 #include "data/PlayerInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -25,7 +26,8 @@ namespace {
 
 constexpr const char* kChave = "pix";
 constexpr const char* kPrefixoDaCopia = "pix-damaged-";
-// A language code is a few letters; a longer value is damage, and would be written back with
+// A language code is a few letters; a longer value, or one with bytes that are not printable
+// ASCII (which the XML writer cannot always carry), is damage and would be written back with
 // every save.
 constexpr size_t kMaiorIdioma = 64;
 
@@ -86,7 +88,10 @@ std::optional<float> DistanciaFinita(const std::string& valor) {
 }
 
 std::optional<std::string> CodigoDeIdioma(const std::string& valor) {
-    return valor.size() <= kMaiorIdioma ? std::optional<std::string>(valor) : std::nullopt;
+    const bool imprimivel = std::all_of(valor.begin(), valor.end(),
+                                        [](const char c) { return c >= 0x20 && c <= 0x7e; });
+    return valor.size() <= kMaiorIdioma && imprimivel ? std::optional<std::string>(valor)
+                                                      : std::nullopt;
 }
 
 // One Jogador element: every attribute that reads is kept, whatever is wrong with the others.
