@@ -24,9 +24,11 @@
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "player/PlayerStatus.h"
+#include "scenes/AlertaDoAbutre.h"
 #include "scenes/Cenas.h"
 #include "scenes/Personagem.h"
 #include "scenes/Recursos.h"
+#include "scenes/VentoVisivel.h"
 #include "screens/Aviso.h"
 #include "screens/HUD.h"
 #include "screens/MarcaDoRecorde.h"
@@ -243,9 +245,14 @@ void CenaJogo(engine::Engine& e) {
     e.createObject("Ambiente").addComponent<engine::Environment>();
     CriarAudio(e);
     engine::CanvasGroup& fade = CriarFade(e);
+    // Before the character, so that they are drawn under the overlay's distance.
+    VentoVisivel& vento = e.createObject("Vento").addComponent<VentoVisivel>();
+    AlertaDoAbutre& alerta = e.createObject("AlertaDoAbutre").addComponent<AlertaDoAbutre>();
     const Jogador jogador = CriarJogador(e);
     CameraController& camera = CriarCamera(e, *jogador.objeto);
     GameManager& gm = CriarGameManager(e, fade, *jogador.status);
+    vento.gm = alerta.gm = &gm;
+    vento.camera = alerta.camera = camera.object().getComponent<engine::Camera>();
     CriarMarcaDoRecorde(e, *jogador.status);
 
     engine::Object& menus = e.createObject("Menus");

@@ -15,8 +15,10 @@ inline constexpr std::array<std::string_view, 19> kTextStyles{
     "texto60centro_contorno",
 };
 
-inline constexpr std::array<std::string_view, 21> kPictureStyles{
+inline constexpr std::array<std::string_view, 23> kPictureStyles{
     "tela_preta",
+    "rajada",
+    "alerta_abutre",
     "icone_trofeu",
     "dedo_touch",
     "device",
