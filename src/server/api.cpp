@@ -335,6 +335,17 @@ void installRoutes(httplib::Server& http, Store& store, VerifierPool& verifiers,
         };
     };
     http.set_payload_max_length(config.maxBody);
+    // The browser build is served from elsewhere: its pages may call the API. A bearer token is
+    // no cookie a page could borrow, so any origin may.
+    http.set_default_headers(
+        {{"Access-Control-Allow-Origin", "*"}, {"Access-Control-Expose-Headers", "Retry-After"}});
+    http.Options(R"(/v1/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Access-Control-Allow-Methods", "GET, POST, PATCH");
+        res.set_header("Access-Control-Allow-Headers",
+                       "Authorization, Content-Type, Idempotency-Key");
+        res.set_header("Access-Control-Max-Age", "600");
+        res.status = 204;
+    });
     http.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) {
         reply(res, 200, {{"status", "ok"}});
     });
