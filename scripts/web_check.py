@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays the browser bundle in headless Chromium through the DevTools protocol over a pipe.
 
-    web_check.py URL OUTDIR          the checks of the test suite
+    web_check.py URL OUTDIR SERVER   the checks of the test suite; SERVER is the zembra-server
+                                         binary the runs are posted to
     web_check.py --measure URL OUTDIR [ZEMBRA SCRIPT]  the figures of the README, beside the native
                                          build's headless frame when given its binary and a script
 
@@ -20,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 G = 9.80665
 
@@ -303,6 +305,54 @@ def chromium():
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def free_port():
+    import socket
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def play_a_run(page, button):
+    """Taps `button` into a run, walks a few metres with a finger held, then falls; the fall's
+    trace line."""
+    page.tap(button)
+    page.wait_for("a run", lambda t: t["screen"] == "run" and "z" in t, 30)
+    page.tilt(0.0)
+    page.touch("touchStart", [270, 700])
+    page.run_for(2.0)
+    page.touch("touchEnd")
+    page.tilt(0.9)
+    fell = page.wait_for("the fall", lambda t: t.get("fallen") is True, 40)
+    page.wait_for("the score screen", lambda t: t["screen"] == "score", 15)
+    page.tilt(0.0)
+    return fell
+
+
+@contextlib.contextmanager
+def leaderboard_server(binary, port, folder):
+    """zembra-server on 127.0.0.1:port with its SQLite database in folder, stopped afterwards."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    env = dict(os.environ, ALSOFT_DRIVERS="null", SDL_AUDIODRIVER="dummy",
+               ZEMBRA_ASSETS=os.path.join(root, "assets"))
+    log = open(os.path.join(folder, "server.log"), "w")
+    server = subprocess.Popen([binary, "--listen", f"127.0.0.1:{port}", "--database",
+                               "sqlite:" + os.path.join(folder, "server.db"), "--workers", "2"],
+                              stdout=log, stderr=log, env=env)
+    try:
+        for _ in range(100):
+            with contextlib.suppress(OSError):
+                urllib.request.urlopen(f"http://127.0.0.1:{port}/v1/health", timeout=1)
+                break
+            time.sleep(0.1)
+        else:
+            raise Failure("zembra-server does not answer")
+        yield f"http://127.0.0.1:{port}"
+    finally:
+        server.terminate()
+        server.wait(timeout=10)
+        log.close()
+
+
 def check(name, condition, detail=""):
     print(f"  {'ok  ' if condition else 'FAIL'} {name}{(': ' + detail) if detail else ''}", flush=True)
     if not condition:
@@ -369,6 +419,36 @@ def play_checks(url, out):
         check("after a reload the record holds the run's distance",
               stored is not None and abs(stored - distance) < 0.06,
               f"run {distance:.2f}, record {record!r}")
+
+
+def online_check(url, out, server_binary):
+    """Runs posted to a leaderboard server from another origin: a run played while the server is
+    down waits in the saved outbox and reaches the leaderboard after the next start."""
+    port = free_port()
+    folder = tempfile.mkdtemp(prefix="zembra-leaderboard-")
+    with chromium() as browser:
+        page = Page(browser)
+        page.navigate(f"{url}?trace=1&seed=7&ads=0&server=http://127.0.0.1:{port}")
+        page.wait_for("the main menu", lambda t: t["screen"] == "menu", 30)
+        page.run_for(1.0)
+        shown = play_a_run(page, "btJogar")["distance"]
+        page.run_for(1.0)
+        check("a run played while the server is down does not reach it",
+              any(line.startswith("[error] online:") and "no answer" in line for line in page.logs),
+              f"{shown:.2f} m")
+        with leaderboard_server(server_binary, port, folder) as server:
+            page.reload()
+            page.wait_for("the main menu after the reload", lambda t: t["screen"] == "menu", 30)
+            entries, deadline = [], time.monotonic() + 60
+            while not entries and time.monotonic() < deadline:
+                page.run_for(0.5)
+                with urllib.request.urlopen(server + "/v1/leaderboard?limit=10") as answer:
+                    entries = json.load(answer)["entries"]
+            posted = len(entries) == 1 and abs(entries[0]["distance"] - shown) < 0.05
+            check("after the next start the run is on the server's leaderboard, as far as it showed",
+                  posted, f"run {shown:.3f} m, leaderboard {entries}"
+                  + ("" if posted else f" (log: {page.logs[-5:]})"))
+    shutil.rmtree(folder, ignore_errors=True)
 
 
 def desktop_check(url, out):
@@ -457,7 +537,7 @@ def main():
     measuring = args and args[0] == "--measure"
     if measuring:
         args = args[1:]
-    if len(args) != (4 if measuring and len(args) == 4 else 2):
+    if len(args) != (4 if measuring and len(args) == 4 else 2 if measuring else 3):
         print(__doc__, file=sys.stderr)
         return 2
     url, out = args[:2]
@@ -467,6 +547,7 @@ def main():
             measure(url, out, native_frame_ms(*args[2:]) if len(args) == 4 else None)
         else:
             play_checks(url, out)
+            online_check(url, out, args[2])
             desktop_check(url, out)
     except Failure as failure:
         print(f"web check failed: {failure}", file=sys.stderr)

@@ -123,13 +123,11 @@ void GameApp::StartEngine(const engine::Script* script) {
     if (!options.playerName.empty()) {
         engine::settings().setString("online_name", options.playerName);
     }
-#ifndef __EMSCRIPTEN__
     if (!server.empty()) {
         online = std::make_unique<engine::OnlineSocial>(*engine, server,
                                                         [this] { return EvidenciaDaPartida(); });
         engine::useSocialService(online.get());
     }
-#endif
     engine::AdSdk::setDisabled(options.noAds);
     // The social service's views name the leaderboard and the achievements from the start.
     PlacaresManager::GetInstance();
@@ -146,12 +144,10 @@ void GameApp::StartEngine(const engine::Script* script) {
 }
 
 void GameApp::Finish() {
-#ifndef __EMSCRIPTEN__
     if (online) {
         engine::useSocialService(nullptr);
         online.reset();
     }
-#endif
     engine::settings().flush();
     recorder.reset();
     engine.reset();

@@ -49,10 +49,8 @@ private:
     std::unique_ptr<RunRecorder> recorder;
     int runsSaved = 0;
     int lastRunSaved = 0;
-#ifndef __EMSCRIPTEN__
-    // The leaderboard server's client; the browser build has none of its own yet.
+    // The leaderboard server's client, with --server (?server= in the browser) or the setting.
     std::unique_ptr<engine::OnlineSocial> online;
-#endif
 
     void OpenSavedData();
     // A script recorded from a scene load starts at that scene, its clocks, screen and state.

@@ -1,6 +1,7 @@
 // zembra in the browser: the page's query chooses the test hooks (?trace=1 prints every frame's
 // trace line and installs Module.zembraTest for a test driver; ?seed=N seeds the random numbers;
-// ?ads=0 shows no ads, as --no-ads does);
+// ?ads=0 shows no ads, as --no-ads does; ?server=URL posts the runs to that leaderboard server, as
+// --server does; without it the stored setting online_server chooses);
 // the saved data is the IndexedDB folder the page mounted at /data.
 #include <emscripten.h>
 
@@ -86,6 +87,7 @@ int main() {
     options.dataDir = "/data";
     options.trace = engine::browser::queryValue("trace") == "1";
     options.noAds = engine::browser::queryValue("ads") == "0";
+    options.server = engine::browser::queryValue("server").value_or("");
     if (const auto seed = engine::browser::queryValue("seed")) {
         unsigned long long value = 0;
         const auto [end, error] = std::from_chars(seed->data(), seed->data() + seed->size(), value);

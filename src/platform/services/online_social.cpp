@@ -1,6 +1,5 @@
 #include "platform/services/online_social.h"
 
-#include <curl/curl.h>
 #include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
@@ -30,42 +29,6 @@ std::string randomHex(int bytes) {
         out += kDigits[value & 15];
     }
     return out;
-}
-
-size_t collect(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-HttpAnswer perform(const std::string& method, const std::string& url, const std::string& body,
-                   const std::vector<std::string>& headers) {
-    HttpAnswer answer;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        return answer;
-    }
-    curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/json");
-    for (const std::string& h : headers) {
-        list = curl_slist_append(list, h.c_str());
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 3L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
-    if (method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    }
-    if (curl_easy_perform(curl) == CURLE_OK) {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
-    }
-    curl_slist_free_all(list);
-    curl_easy_cleanup(curl);
-    return answer;
 }
 
 std::string errorOf(const HttpAnswer& answer) {
@@ -129,11 +92,10 @@ std::string metres(double distance) {
 }  // namespace
 
 OnlineSocial::OnlineSocial(Engine& engine, std::string serverUrl, EvidenceSource evidence)
-    : engine_(engine), url_(std::move(serverUrl)), evidence_(std::move(evidence)) {
+    : engine_(engine), url_(std::move(serverUrl)), evidence_(std::move(evidence)), http_(engine) {
     while (!url_.empty() && url_.back() == '/') {
         url_.pop_back();
     }
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     run("CREATE TABLE IF NOT EXISTS online_player (server TEXT PRIMARY KEY, id INTEGER NOT NULL,"
         " token TEXT NOT NULL, name TEXT NOT NULL)",
         {});
@@ -142,7 +104,6 @@ OnlineSocial::OnlineSocial(Engine& engine, std::string serverUrl, EvidenceSource
         {});
     leaderboard_ = {"Leaderboard", url_, "Waiting for the server", {}};
     achievements_ = {"Achievements", url_, "Waiting for the server", {}};
-    worker_ = std::thread([this] { work(); });
     loadPlayer();
     // Runs left from an earlier session go out now.
     sendNext();
@@ -153,12 +114,6 @@ OnlineSocial::OnlineSocial(Engine& engine, std::string serverUrl, EvidenceSource
 
 OnlineSocial::~OnlineSocial() {
     settle(kSettleAtExit);
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
     if (waitingRuns() > 0) {
         Log::info("online: " + std::to_string(waitingRuns()) +
                   " run(s) wait in the outbox for the next start");
@@ -366,8 +321,7 @@ void OnlineSocial::onRunAnswer(const std::string& key, const HttpAnswer& answer)
 void OnlineSocial::retryLater() {
     const auto wait = retry_;
     retry_ = std::min<std::chrono::milliseconds>(retry_ * 2, kRetryLongest);
-    submit(
-        {"WAIT", std::to_string(wait.count()), "", {}, [this](const HttpAnswer&) { sendNext(); }});
+    http_.after(wait, [this] { sendNext(); });
 }
 
 void OnlineSocial::refreshViews() {
@@ -430,73 +384,13 @@ void OnlineSocial::refreshViews() {
 }
 
 void OnlineSocial::submit(Job job) {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-    }
-    wake_.notify_one();
-}
-
-void OnlineSocial::work() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) {
-                return;
-            }
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-            busy_ = job.method != "WAIT";
-        }
-        HttpAnswer answer;
-        if (job.method == "WAIT") {
-            std::unique_lock lock(mutex_);
-            // A new request ends the wait early: the server may answer again.
-            wake_.wait_for(lock, std::chrono::milliseconds(std::stoll(job.path)),
-                           [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) {
-                return;
-            }
-        } else {
-            answer = perform(job.method, url_ + job.path, job.body, job.headers);
-        }
-        {
-            std::lock_guard lock(mutex_);
-            answers_.push_back([answered = std::move(job.answered), answer] { answered(answer); });
-            busy_ = false;
-        }
-        idle_.notify_all();
-        engine_.post([this] { deliverAnswers(); });
-    }
-}
-
-void OnlineSocial::deliverAnswers() {
-    std::vector<std::function<void()>> ready;
-    {
-        std::lock_guard lock(mutex_);
-        ready.swap(answers_);
-    }
-    for (const auto& answer : ready) {
-        answer();
-    }
+    http_.send(
+        {std::move(job.method), url_ + job.path, std::move(job.body), std::move(job.headers)},
+        std::move(job.answered));
 }
 
 void OnlineSocial::settle(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        deliverAnswers();
-        std::unique_lock lock(mutex_);
-        const bool requestsLeft =
-            busy_ || std::any_of(jobs_.begin(), jobs_.end(),
-                                 [](const Job& j) { return j.method != "WAIT"; });
-        if ((!requestsLeft && answers_.empty()) || std::chrono::steady_clock::now() >= deadline) {
-            return;
-        }
-        idle_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() +
-                                                      std::chrono::milliseconds(50)));
-    }
+    http_.settle(timeout);
 }
 
 }  // namespace engine

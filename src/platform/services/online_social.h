@@ -4,23 +4,21 @@
 // each run posted with its replay for the server to check, and the server's leaderboard and
 // achievements shown in the service's views.
 //
-// Posting never blocks the game: requests run on a worker thread, and their answers are handed
-// to the main thread. A run waits in an outbox table of the settings database until the server
-// has taken it (or refused it for good); it is sent again at the next start, and whenever the
-// server answers again after a failure. Each run carries an idempotency key of its own, so a run
-// sent twice (an answer lost on the way) is still one run on the server.
+// Posting never blocks the game: requests go out through an HttpClient (a worker thread on the
+// desktop, the page's fetch() in the browser), and their answers are handed to the main thread. A
+// run waits in an outbox table of the settings database until the server has taken it (or refused
+// it for good); it is sent again at the next start, and whenever the server answers again after a
+// failure. Each run carries an idempotency key of its own, so a run sent twice (an answer lost on
+// the way) is still one run on the server.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/services/http_client.h"
 #include "platform/services/social_service.h"
 #include "platform/services/social_view.h"
 
@@ -33,12 +31,6 @@ struct RunEvidence {
     std::string build;
     std::string replay;
     double distance = 0;
-};
-
-// One answer of the server: status 0 when it could not be reached.
-struct HttpAnswer {
-    long status = 0;
-    std::string body;
 };
 
 class OnlineSocial : public SocialService {
@@ -96,19 +88,10 @@ private:
     SocialViewContent leaderboard_;
     SocialViewContent achievements_;
 
-    // Shared with the worker.
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<Job> jobs_;
-    std::vector<std::function<void()>> answers_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread worker_;
+    // Last, so that it stops before the state its answers reach is gone.
+    HttpClient http_;
 
-    void work();
     void submit(Job job);
-    void deliverAnswers();
     void retryLater();
 
     void loadPlayer();
