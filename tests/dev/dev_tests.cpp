@@ -4,6 +4,7 @@
 #include "dev/ScreenshotHelper.h"
 #include "platform/services/culture.h"
 #include "platform/services/screen_capture.h"
+#include "platform/services/social_view.h"
 #include "support/engine_test.h"
 
 namespace {
@@ -57,6 +58,29 @@ TEST_F(DevTest, WhilePausedTwoPressesGiveTheSameName) {
     frame(key(engine::Key::P));
     ASSERT_EQ(capturas.size(), 2u);
     EXPECT_EQ(capturas[0].first, capturas[1].first);
+}
+
+// Typing "p" gives both the P key and the text "p": while a name is typed it is only a letter.
+TEST_F(DevTest, WhileANameIsTypedPIsALetterAndTakesNoScreenshot) {
+    engine.createObject("dev").addComponent<ScreenshotHelper>();
+    engine::SocialViewContent board{"Leaderboard", "", "", {}};
+    board.playerName = "Ana";
+    engine::openSocialView(engine::SocialView::Leaderboard, board);
+    frame(key(engine::Key::Return));
+    engine::FrameInput typed;
+    for (const auto& [k, text] : {std::pair{engine::Key::Space, " "}, {engine::Key::P, "p"}}) {
+        typed.events.push_back({engine::InputEvent::Type::KeyDown, {0, 0}, k});
+        typed.events.push_back(
+            {engine::InputEvent::Type::Text, {0, 0}, engine::Key::Unknown, text});
+    }
+    frame(typed);
+    const auto& field = *engine.find("SocialView")->getComponent<engine::SocialViewOverlay>();
+    EXPECT_EQ(field.draft(), "Ana p");
+    EXPECT_TRUE(capturas.empty());
+    frame(key(engine::Key::Return));
+    EXPECT_EQ(field.playerName(), "Ana p");
+    frame(key(engine::Key::P));
+    EXPECT_EQ(capturas.size(), 1u) << "once the name is kept, P is the screenshot key again";
 }
 
 TEST_F(DevTest, HeadlessThePKeyWritesNothingAndSaysWhy) {

@@ -163,6 +163,11 @@ void Engine::runFrame(const FrameInput& input, double elapsed) {
     }
 
     input_ = input;
+    if (typing_) {
+        std::erase_if(input_.events, [](const InputEvent& e) {
+            return e.type == InputEvent::Type::KeyDown && typesText(e.key);
+        });
+    }
     if (input_.quit) {
         quitRequested_ = true;
     }

@@ -114,6 +114,10 @@ public:
     void raiseLowMemory();
     // Work handed over from other threads, run at the start of the next frame.
     void post(std::function<void()> work);
+    // A text field has the focus: from the next frame on, the keys that type characters reach
+    // the game only as the text they type, so they fire no shortcut.
+    void setTyping(bool typing) { typing_ = typing; }
+    bool typing() const { return typing_; }
 
     // Internal to the engine's own classes.
     void registerTask(Component& owner, Task::Handle handle);
@@ -162,6 +166,7 @@ private:
     bool neverSleep_ = false;
     bool quitRequested_ = false;
     bool background_ = false;
+    bool typing_ = false;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
     std::vector<std::function<void()>> lowMemoryHandlers_;

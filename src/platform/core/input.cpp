@@ -50,6 +50,10 @@ std::string_view keyName(Key key) {
     return "Unknown";
 }
 
+bool typesText(Key key) {
+    return key == Key::P || key == Key::Space;
+}
+
 int Input::touchCount() {
     return frame().touchCount;
 }

@@ -33,6 +33,8 @@ enum class Key {
 // "Escape", "Return", ... as scripts name keys; Key::Unknown for anything else.
 Key keyFromName(std::string_view name);
 std::string_view keyName(Key key);
+// The key also types a character (P, Space), which a text field takes as text.
+bool typesText(Key key);
 
 // One event that the immediate-mode GUI handles in a pass of its own.
 struct InputEvent {

@@ -190,6 +190,7 @@ bool DesktopBackend::runFrame() {
     const bool shown = window_->shown();
     engine_.setRenderer(shown ? renderer_ : nullptr);
     engine_.runFrame(input, elapsed);
+    followTyping();
     if (afterFrame_) {
         afterFrame_();
     }
@@ -269,6 +270,21 @@ FrameInput DesktopBackend::frameInput(double elapsed) {
         settings().setInt(kFullscreenSetting, on ? 1 : 0);
     }
     return live;
+}
+
+// Text input is on only while a field takes it (for the next frame's events), so the desktop's
+// input method composes only then.
+void DesktopBackend::followTyping() {
+    const bool typing = engine_.typing();
+    devices_->mapper.setTyping(typing);
+    if (typing == (SDL_IsTextInputActive() == SDL_TRUE)) {
+        return;
+    }
+    if (typing) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
 }
 
 void DesktopBackend::limitFrameRate() {

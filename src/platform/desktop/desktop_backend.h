@@ -82,6 +82,7 @@ private:
     void pollEvents();
     void followWindowSize();
     void followScreenSaver();
+    void followTyping();
     FrameInput frameInput(double elapsed);
     void limitFrameRate();
 };

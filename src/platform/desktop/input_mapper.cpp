@@ -305,7 +305,8 @@ void InputMapper::pointerEvent(InputEvent::Type type, Vector2 position) {
 }
 
 int InputMapper::touchCount() const {
-    const bool keyWalk = keysHeld_.contains(SDLK_UP) || keysHeld_.contains(SDLK_SPACE);
+    const bool keyWalk =
+        keysHeld_.contains(SDLK_UP) || (keysHeld_.contains(SDLK_SPACE) && !typing_);
     const auto padsWalking = std::count_if(pads_.begin(), pads_.end(),
                                            [](const auto& entry) { return entry.second.walk; });
     return static_cast<int>(fingers_.size()) + (mouseHeld_ ? 1 : 0) + (keyWalk ? 1 : 0) +

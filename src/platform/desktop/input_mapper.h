@@ -47,6 +47,9 @@ public:
     // gravity's pull in g along the screen's axes; nothing when it went away.
     void setIioReading(std::optional<Vector3> pull);
 
+    // A text field has the keyboard: Space held is a space typed, not a step.
+    void setTyping(bool typing) { typing_ = typing; }
+
     // The input of a frame that lasted `elapsed` seconds: the events handled since the previous
     // call, and the lasting state at its end.
     FrameInput frame(double elapsed);
@@ -79,6 +82,7 @@ private:
     bool mouseHeld_ = false;
 
     std::set<SDL_Keycode> keysHeld_;
+    bool typing_ = false;
     std::map<SDL_JoystickID, Pad> pads_;
     std::optional<Accelerometer> accelerometer_;
     float tiltPhase_ = 0;  // -1 .. 1, eased into the tilt

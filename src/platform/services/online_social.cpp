@@ -83,6 +83,23 @@ bool run(const char* sql, const std::vector<std::string>& params,
     return true;
 }
 
+// What the server answers for a run it took; anything else on the way (a proxy, a portal, a
+// wrong address) may answer 200 too, and the run would be lost if that counted.
+bool takenRun(const HttpAnswer& answer) {
+    if (answer.status != 200 && answer.status != 201) {
+        return false;
+    }
+    const json body = json::parse(answer.body, nullptr, false);
+    return body.is_object() && body.contains("run") && body["run"].is_number_integer();
+}
+
+// A refusal in the server's own words ({"error": ...}); a bare status from something else on the
+// way says nothing about the run or the player.
+bool refusedByServer(const HttpAnswer& answer) {
+    const json body = json::parse(answer.body, nullptr, false);
+    return body.is_object() && body.contains("error") && body["error"].is_string();
+}
+
 std::string metres(double distance) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f m", std::trunc(distance * 10) / 10);
@@ -102,11 +119,16 @@ OnlineSocial::OnlineSocial(Engine& engine, std::string serverUrl, EvidenceSource
     run("CREATE TABLE IF NOT EXISTS online_outbox (key TEXT PRIMARY KEY, server TEXT NOT NULL,"
         " body TEXT NOT NULL, created_at INTEGER NOT NULL)",
         {});
-    leaderboard_ = {"Leaderboard", url_, "Waiting for the server", {}};
     achievements_ = {"Achievements", url_, "Waiting for the server", {}};
     loadPlayer();
-    // Runs left from an earlier session go out now.
-    sendNext();
+    setLeaderboard({"Leaderboard", url_, "Waiting for the server", {}});
+    if (!playerId_ && !chosenName().empty()) {
+        // A name chosen and not yet taken on the server: its first use.
+        registerPlayer();
+    } else {
+        // Runs left from an earlier session go out now.
+        sendNext();
+    }
     if (playerId_) {
         refreshViews();
     }
@@ -185,18 +207,36 @@ void OnlineSocial::loadPlayer() {
     playerId_ = std::stoll(rows[0][0]);
     token_ = rows[0][1];
     name_ = rows[0][2];
-    const std::string wanted = settings().getString("online_name", "");
-    if (!wanted.empty() && wanted != rows[0][2]) {
-        rename(wanted);
+    takeChosenName();
+}
+
+std::string OnlineSocial::chosenName() const {
+    return settings().getString("online_name", "");
+}
+
+void OnlineSocial::takeChosenName() {
+    const std::string chosen = chosenName();
+    if (playerId_ && !chosen.empty() && chosen != name_) {
+        rename(chosen);
     }
 }
 
 void OnlineSocial::changeName(const std::string& name) {
     settings().setString("online_name", name);
-    // Unregistered, the player is registered under it.
-    if (playerId_ && name != name_) {
-        rename(name);
+    nameNote_.clear();
+    if (playerId_) {
+        takeChosenName();
+    } else if (!registering_) {
+        registerPlayer();
     }
+}
+
+// A name the server refused for good is dropped, and the leaderboard view says why.
+void OnlineSocial::refuseName(const std::string& name, const HttpAnswer& answer) {
+    Log::error("online: cannot take the name " + name + ": " + errorOf(answer));
+    settings().setString("online_name", playerId_ ? name_ : "");
+    nameNote_ = answer.status == 409 ? name + " is taken" : name + " cannot be a name";
+    setLeaderboard(leaderboard_);
 }
 
 void OnlineSocial::rename(const std::string& name) {
@@ -210,46 +250,51 @@ void OnlineSocial::rename(const std::string& name) {
                     name_ = name;
                     Log::info("online: now named " + name);
                     refreshViews();
+                } else if ((answer.status == 400 || answer.status == 409) &&
+                           refusedByServer(answer)) {
+                    refuseName(name, answer);
                 } else {
-                    Log::error("online: cannot take the name " + name + ": " + errorOf(answer));
-                    // A name refused for good (taken, malformed) is not asked for again.
-                    if (answer.status == 400 || answer.status == 409) {
-                        settings().setString("online_name", name_);
-                    }
+                    Log::error("online: cannot take the name " + name + " now: " + errorOf(answer));
                 }
             }});
 }
 
 void OnlineSocial::registerPlayer() {
     registering_ = true;
-    // The chosen name first; a taken one, or none, gets a few random letters.
-    const std::string wanted = settings().getString("online_name", "");
-    const std::string name = wanted.empty() || nameTaken_
-                                 ? (wanted.empty() ? "Walker" : wanted) + " " + randomHex(3)
-                                 : wanted;
+    // Without a name of his own the player walks as "Walker" and a few random letters, until he
+    // chooses one in the leaderboard view.
+    const std::string chosen = chosenName();
+    const std::string name = chosen.empty() ? "Walker " + randomHex(3) : chosen;
     submit({"POST",
             "/v1/players",
             json{{"name", name}}.dump(),
             {},
-            [this, name](const HttpAnswer& answer) {
+            [this, name, chosen](const HttpAnswer& answer) {
                 registering_ = false;
-                if (answer.status == 201) {
-                    const json body = json::parse(answer.body, nullptr, false);
-                    if (body.is_object() && body.contains("id") && body.contains("token")) {
-                        playerId_ = body["id"].get<int64_t>();
-                        token_ = body["token"].get<std::string>();
-                        run("INSERT OR REPLACE INTO online_player (server, id, token, name)"
-                            " VALUES (?, ?, ?, ?)",
-                            {url_, std::to_string(*playerId_), token_, name});
-                        name_ = name;
-                        Log::info("online: registered as " + name);
-                        sendNext();
-                        return;
-                    }
+                const json body = json::parse(answer.body, nullptr, false);
+                if (answer.status == 201 && body.is_object() && body.contains("id") &&
+                    body["id"].is_number_integer() && body.contains("token") &&
+                    body["token"].is_string()) {
+                    playerId_ = body["id"].get<int64_t>();
+                    token_ = body["token"].get<std::string>();
+                    run("INSERT OR REPLACE INTO online_player (server, id, token, name)"
+                        " VALUES (?, ?, ?, ?)",
+                        {url_, std::to_string(*playerId_), token_, name});
+                    name_ = name;
+                    Log::info("online: registered as " + name);
+                    // A name chosen while the registration was on its way.
+                    takeChosenName();
+                    refreshViews();
+                    sendNext();
+                    return;
                 }
-                if (answer.status == 409) {
-                    nameTaken_ = true;
-                    registerPlayer();
+                if ((answer.status == 400 || answer.status == 409) && refusedByServer(answer)) {
+                    if (!chosen.empty()) {
+                        refuseName(chosen, answer);
+                    }
+                    // Runs waiting go out under a walker's name (new letters when those were
+                    // taken).
+                    sendNext();
                     return;
                 }
                 Log::error("online: cannot register a player: " + errorOf(answer));
@@ -294,18 +339,18 @@ void OnlineSocial::onRunAnswer(const std::string& key, const HttpAnswer& answer)
         }
     };
     const long s = answer.status;
-    if (s == 200 || s == 201) {
+    if (takenRun(answer)) {
         run("DELETE FROM online_outbox WHERE key = ?", {key});
         retry_ = kRetryFirst;
         finish(true);
         refreshViews();
         sendNext();
-    } else if (s == 401) {
+    } else if (s == 401 && refusedByServer(answer)) {
         // The server does not know this player (a new database): register anew, resend.
         run("DELETE FROM online_player WHERE server = ?", {url_});
         playerId_.reset();
         sendNext();
-    } else if (s == 400 || s == 413 || s == 422) {
+    } else if ((s == 400 || s == 413 || s == 422) && refusedByServer(answer)) {
         // Refused for good: sending it again would get the same answer.
         run("DELETE FROM online_outbox WHERE key = ?", {key});
         Log::error("online: the server refused a run: " + errorOf(answer));
@@ -349,9 +394,7 @@ void OnlineSocial::refreshViews() {
                         {std::to_string(e.value("rank", 0)) + ".  " + e.value("name", ""),
                          mine ? "you" : "", metres(e.value("distance", 0.0)), "", !mine});
                 }
-                view.playerName = name_;
-                view.rename = [this](const std::string& name) { changeName(name); };
-                leaderboard_ = std::move(view);
+                setLeaderboard(std::move(view));
             }});
     submit({"GET", "/v1/players/" + me + "/achievements", "", {}, [this](const HttpAnswer& answer) {
                 const json body = json::parse(answer.body, nullptr, false);
@@ -380,7 +423,17 @@ void OnlineSocial::refreshViews() {
                 view.subtitle = std::to_string(unlocked) + " of " +
                                 std::to_string(view.rows.size()) + " unlocked";
                 achievements_ = std::move(view);
+                updateSocialView(SocialView::Achievements, achievements_);
             }});
+}
+
+void OnlineSocial::setLeaderboard(SocialViewContent view) {
+    // The name as the server has it, or the one chosen for the registration.
+    view.playerName = playerId_ ? name_ : chosenName();
+    view.rename = [this](const std::string& name) { changeName(name); };
+    view.nameNote = nameNote_;
+    leaderboard_ = std::move(view);
+    updateSocialView(SocialView::Leaderboard, leaderboard_);
 }
 
 void OnlineSocial::submit(Job job) {

@@ -1,6 +1,8 @@
 #pragma once
 // The social service on a leaderboard server (zembra-server): a player registered on first use
-// (named by the stored setting "online_name" when set, renamed when it changes),
+// (under the name chosen in the leaderboard view, kept as the stored setting "online_name", as
+// soon as it is chosen; otherwise as a walker when his first run goes out; renamed when it
+// changes),
 // each run posted with its replay for the server to check, and the server's leaderboard and
 // achievements shown in the service's views.
 //
@@ -80,7 +82,7 @@ private:
     std::string token_;
     std::string name_;  // as the server has it
     bool registering_ = false;
-    bool nameTaken_ = false;
+    std::string nameNote_;  // why the last name chosen was not taken
     bool sending_ = false;
     bool inFlight_ = false;
     std::chrono::milliseconds retry_{5000};
@@ -97,7 +99,12 @@ private:
     void loadPlayer();
     void registerPlayer();
     // The stored setting "online_name" is the name the player chose.
+    std::string chosenName() const;
+    void takeChosenName();
     void rename(const std::string& name);
+    void refuseName(const std::string& name, const HttpAnswer& answer);
+    // The leaderboard as the server sent it, with the player's name field.
+    void setLeaderboard(SocialViewContent view);
     void sendNext();
     void onRunAnswer(const std::string& key, const HttpAnswer& answer);
     void refreshViews();

@@ -75,19 +75,36 @@ void openSocialView(SocialView view, std::optional<SocialViewContent> content) {
     overlay.addComponent<SocialViewOverlay>(view, std::move(content));
 }
 
+void updateSocialView(SocialView view, const SocialViewContent& content) {
+    if (!Engine::exists() || localSocial().openView() != view) {
+        return;
+    }
+    if (Object* overlay = Engine::current().find("SocialView")) {
+        if (auto* shown = overlay->getComponent<SocialViewOverlay>()) {
+            shown->show(content);
+        }
+    }
+}
+
 void SocialViewOverlay::onCreate() {
     localSocial().setOpenView(view_);
     if (content_) {
-        title_ = content_->title;
-        subtitle_ = content_->subtitle;
-        empty_ = content_->empty;
-        rows_ = content_->rows;
-        name_ = content_->playerName;
+        show(*content_);
     } else if (view_ == SocialView::Leaderboard) {
         readLeaderboard();
     } else {
         readAchievements();
     }
+}
+
+void SocialViewOverlay::show(const SocialViewContent& content) {
+    content_ = content;
+    title_ = content.title;
+    subtitle_ = content.subtitle;
+    empty_ = content.empty;
+    rows_ = content.rows;
+    name_ = content.playerName;
+    nameNote_ = content.nameNote;
 }
 
 void SocialViewOverlay::readLeaderboard() {
@@ -124,7 +141,7 @@ void SocialViewOverlay::onFrame() {
         } else if (event.type == InputEvent::Type::KeyDown && event.key == Key::Escape) {
             close();
         } else if (event.type == InputEvent::Type::KeyDown && event.key == Key::Return && name_) {
-            draft_ = *name_;
+            openField();
         }
     }
 }
@@ -140,17 +157,29 @@ void SocialViewOverlay::edit(const InputEvent& event) {
     if (event.key == Key::Backspace) {
         dropLast(*draft_);
     } else if (event.key == Key::Escape) {
-        draft_.reset();
+        closeField();
     } else if (event.key == Key::Return) {
         // Only spaces is no name; the old one stays.
         if (draft_->find_first_not_of(' ') != std::string::npos && draft_ != name_) {
             name_ = *draft_;
-            if (content_ && content_->rename) {
-                content_->rename(*name_);
+            nameNote_.clear();
+            // A copy: the service may hand the view new content from inside the call.
+            if (const auto rename = content_ ? content_->rename : nullptr) {
+                rename(*name_);
             }
         }
-        draft_.reset();
+        closeField();
     }
+}
+
+void SocialViewOverlay::openField() {
+    draft_ = *name_;
+    Engine::current().setTyping(true);
+}
+
+void SocialViewOverlay::closeField() {
+    draft_.reset();
+    Engine::current().setTyping(false);
 }
 
 void SocialViewOverlay::close() {
@@ -200,9 +229,14 @@ void SocialViewOverlay::drawName(Rect field) {
     // Open, the field is still a button, so a click on it does not fall through to the backdrop.
     if (draft_) {
         Gui::button(field, *draft_ + "|", "name_editing");
-    } else if (Gui::button(field, "Your name: " + *name_ + "   (click or Return to change)",
-                           "name_field")) {
-        draft_ = *name_;
+        return;
+    }
+    const std::string shown = name_->empty() ? "Choose your name" : "Your name: " + *name_;
+    const std::string hint = !nameNote_.empty() ? nameNote_
+                             : name_->empty()   ? "click or Return"
+                                                : "click or Return to change";
+    if (Gui::button(field, shown + "   (" + hint + ")", "name_field")) {
+        openField();
     }
 }
 
@@ -226,6 +260,9 @@ void SocialViewOverlay::drawRows(Rect panel, float top, float rowHeight) const {
 }
 
 void SocialViewOverlay::onDestroy() {
+    if (draft_) {
+        closeField();
+    }
     if (localSocial().openView() == view_) {
         localSocial().setOpenView(SocialView::None);
     }

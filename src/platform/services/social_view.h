@@ -33,13 +33,18 @@ struct SocialViewContent {
     std::string subtitle;
     std::string empty;
     std::vector<SocialViewRow> rows;
-    // The player's name, shown with a field to change it in place; rename takes a new one.
+    // The player's name, shown with a field to change it in place (empty: none chosen yet);
+    // rename takes a new one; nameNote says why the last one was not taken.
     std::optional<std::string> playerName{};
     std::function<void(const std::string&)> rename{};
+    std::string nameNote{};
 };
 
 // Opens the view over the game unless one is open already.
 void openSocialView(SocialView view, std::optional<SocialViewContent> content = std::nullopt);
+// The service's new content for the view, shown at once if that view is open; a name being
+// typed stays as it is.
+void updateSocialView(SocialView view, const SocialViewContent& content);
 
 class SocialViewOverlay : public Component {
 public:
@@ -50,6 +55,8 @@ public:
         : view_(view), content_(std::move(content)) {}
 
     void onCreate() override;
+    // Shows a service's content in place of what the view had.
+    void show(const SocialViewContent& content);
     void onFrame() override;
     void onGui() override;
     void onDestroy() override;
@@ -60,6 +67,7 @@ public:
     // The name as it shows, and the text being typed while the field is open.
     const std::optional<std::string>& playerName() const { return name_; }
     const std::optional<std::string>& draft() const { return draft_; }
+    const std::string& nameNote() const { return nameNote_; }
 
     // A name has 1 to kNameLength characters.
     static constexpr size_t kNameLength = 24;
@@ -73,11 +81,15 @@ private:
     std::vector<Row> rows_;
     std::optional<std::string> name_;
     std::optional<std::string> draft_;
+    std::string nameNote_;
     bool closing_ = false;
 
     void readLeaderboard();
     void readAchievements();
     void close();
+    // While the field is open the engine takes the keys that type characters as text only.
+    void openField();
+    void closeField();
     // Typing in the open name field: characters, Backspace, Return to take it, Escape to drop it.
     void edit(const InputEvent& event);
     void drawName(Rect field);

@@ -157,6 +157,15 @@ TEST_F(InputMapperTest, UpAndSpaceTogetherAreOneTouchAndFingersAddUp) {
     EXPECT_EQ(after({keyEvent(SDLK_UP, false)}).touchCount, 4) << "Space is still held";
 }
 
+TEST_F(InputMapperTest, WhileTypingSpaceHeldIsASpaceAndNotAStep) {
+    mapper.setTyping(true);
+    EXPECT_EQ(after({keyEvent(SDLK_SPACE, true)}).touchCount, 0);
+    EXPECT_EQ(after({keyEvent(SDLK_UP, true)}).touchCount, 1) << "Up types nothing";
+    mapper.handle(keyEvent(SDLK_UP, false));
+    mapper.setTyping(false);
+    EXPECT_EQ(mapper.frame(kFrame).touchCount, 1) << "Space still held walks once typing ends";
+}
+
 TEST_F(InputMapperTest, MouseIsThePrimaryPointerInPixels) {
     mapper.setSizes(640, 360, 1280, 720);  // a HiDPI window: two pixels per unit
     const FrameInput down =

@@ -347,3 +347,39 @@ TEST_F(NameFieldTest, AClickOnTheNameOpensTheFieldAndAClickInItKeepsTheViewOpen)
     EXPECT_TRUE(social().isViewOpen());
     EXPECT_EQ(view().draft(), "Ana");
 }
+
+TEST_F(NameFieldTest, TheServicesNewContentShowsInTheOpenViewAndATypedNameStays) {
+    frame(key(Key::Return));
+    frame(typed("bel"));
+    SocialViewContent later{
+        "Leaderboard", "Your rank: 1", "No runs yet", {{"1.  Ana", "you", "63.2 m", ""}}};
+    later.playerName = "Ana";
+    later.nameNote = "Bob is taken";
+    later.rename = [this](const std::string& name) { renamed.push_back("later " + name); };
+    updateSocialView(SocialView::Achievements, later);
+    EXPECT_EQ(view().subtitle(), "Your rank: 3") << "another view's content is not shown";
+    updateSocialView(SocialView::Leaderboard, later);
+    EXPECT_EQ(view().subtitle(), "Your rank: 1");
+    ASSERT_EQ(view().rows().size(), 1u);
+    EXPECT_EQ(view().nameNote(), "Bob is taken");
+    EXPECT_EQ(view().draft(), "Anabel");
+    frame(key(Key::Return));
+    EXPECT_EQ(renamed, std::vector<std::string>{"later Anabel"});
+    EXPECT_EQ(view().nameNote(), "") << "a new name is not what was refused";
+}
+
+TEST_F(SocialViewTest, AViewWithoutAChosenNameOpensAnEmptyFieldForTheFirstOne) {
+    std::vector<std::string> renamed;
+    SocialViewContent content{"Leaderboard", "", "No runs yet", {}};
+    content.playerName = "";
+    content.rename = [&](const std::string& name) { renamed.push_back(name); };
+    openSocialView(SocialView::Leaderboard, content);
+    frame();
+    frame(key(Key::Return));
+    EXPECT_EQ(view().draft(), "");
+    FrameInput in;
+    in.events.push_back({InputEvent::Type::Text, {0, 0}, Key::Unknown, "Rita"});
+    frame(in);
+    frame(key(Key::Return));
+    EXPECT_EQ(renamed, std::vector<std::string>{"Rita"});
+}
