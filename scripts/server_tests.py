@@ -311,9 +311,43 @@ def outbox(data):
 
 
 def registered(data):
+    """The game's player id on the server, None before it registered."""
     import sqlite3
     with sqlite3.connect(os.path.join(data, "zembra.db")) as db:
-        return db.execute("SELECT id FROM online_player").fetchone()[0]
+        row = db.execute("SELECT id FROM online_player").fetchone()
+        return row[0] if row else None
+
+
+class NotTheServer:
+    """Something else on the server's address (a proxy, a portal) answering every request with
+    one status and a page of its own."""
+
+    def __init__(self, port, status):
+        import http.server
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def answer(self):
+                self.rfile.read(int(self.headers.get("Content-Length", 0)))
+                page = b"<html><body>Sign in to the network</body></html>"
+                self.send_response(status)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(page)))
+                self.end_headers()
+                self.wfile.write(page)
+
+            do_GET = do_POST = do_PATCH = answer
+
+            def log_message(self, *args):
+                pass
+
+        self.http = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        self.thread = threading.Thread(target=self.http.serve_forever)
+        self.thread.start()
+
+    def stop(self):
+        self.http.shutdown()
+        self.http.server_close()
+        self.thread.join()
 
 
 class GameClientTests(unittest.TestCase):
@@ -361,6 +395,64 @@ class GameClientTests(unittest.TestCase):
         finally:
             server.stop()
 
+    def script(self, text):
+        path = os.path.join(ARGS.work, "script-%d.txt" % GameClientTests.runs)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def choose_name(self, name):
+        """Opens the leaderboard view from the menu and types a name into its empty field."""
+        play(self.data, self.url, self.script(
+            "at 4.5 click btPlacares\nat 5.5 key Return\nat 6 text %s\nat 6.5 key Return\n"
+            "until 7\n" % name))
+
+    def test_a_name_chosen_before_the_first_run_is_the_one_registered_and_ranked(self):
+        server = Server(self.database, "--listen", "127.0.0.1:%d" % self.port)
+        try:
+            taken = "Taken %d" % GameClientTests.runs
+            server.player(taken)
+            self.choose_name(taken)
+            self.assertIsNone(registered(self.data), "a taken name registers no one")
+            name = "Rita %d" % GameClientTests.runs
+            self.choose_name(name)
+            player = registered(self.data)
+            self.assertIsNotNone(player, "choosing a name is the first use")
+            self.assertEqual(server.request("POST", "/v1/players", {"name": name})[0], 409)
+            trace = play(self.data, self.url, "scripts/examples/vento_derruba.txt")
+            shown = next(f["distance"] for f in trace if f.get("screen") == "score")
+            mine = [e for e in server.leaderboard() if e["player"] == player]
+            self.assertEqual([e["name"] for e in mine], [name])
+            self.assertAlmostEqual(mine[0]["distance"], shown, places=3)
+        finally:
+            server.stop()
+
+    def test_answers_not_in_the_servers_words_keep_the_run_and_the_player(self):
+        server = Server(self.database, "--listen", "127.0.0.1:%d" % self.port)
+        play(self.data, self.url, self.idle, "--player-name", "Kept %d" % GameClientTests.runs)
+        server.stop()
+        player = registered(self.data)
+        self.assertIsNotNone(player)
+        script = "scripts/examples/vento_derruba.txt"
+        for status in (200, 401, 413, 422):
+            with self.subTest(status=status):
+                other = NotTheServer(self.port, status)
+                try:
+                    play(self.data, self.url, script)
+                finally:
+                    other.stop()
+                script = self.idle
+                self.assertEqual(outbox(self.data), 1)
+                self.assertEqual(registered(self.data), player)
+        server.start()
+        try:
+            play(self.data, self.url, self.idle)
+            self.assertEqual(outbox(self.data), 0)
+            self.assertEqual([e["player"] for e in server.leaderboard() if e["player"] == player],
+                             [player])
+        finally:
+            server.stop()
+
     def test_signed_out_the_game_posts_nothing(self):
         server = Server(self.database, "--listen", "127.0.0.1:%d" % self.port)
         try:
@@ -372,8 +464,31 @@ class GameClientTests(unittest.TestCase):
             server.stop()
 
 
+def children(pid):
+    found = []
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/children" % (pid, task)) as f:
+            found += [int(child) for child in f.read().split()]
+    return found
+
+
 class BusyServerTests(unittest.TestCase):
     database = None
+
+    def test_a_verifier_that_died_between_posts_is_replaced_and_the_next_run_ranks(self):
+        server = Server(self.database, "--workers", "1")
+        try:
+            pid, token = server.player("verifier %d" % (time.time_ns() % 10**9))
+            self.assertEqual(server.request("POST", "/v1/runs", REPLAYS[0], token=token)[0], 201)
+            workers = children(server.process.pid)
+            self.assertEqual(len(workers), 1)
+            os.kill(workers[0], signal.SIGKILL)
+            status, body = server.request("POST", "/v1/runs", REPLAYS[-1], token=token)
+            self.assertEqual(status, 201, body)
+            mine = [e for e in server.leaderboard() if e["player"] == pid]
+            self.assertEqual([e["distance"] for e in mine], [REPLAYS[-1]["distance"]])
+        finally:
+            server.stop()
 
     def test_posts_beyond_the_verifiers_queue_get_503(self):
         server = Server(self.database, "--workers", "1", "--queue", "1")

@@ -193,7 +193,12 @@ struct Routes {
             res.set_header("Retry-After", "1");
             return fail(res, 503, "every verifier is busy; try again shortly");
         }
-        const CheckedRun checked = checking->get();
+        const auto verdict = checking->get();
+        if (!verdict) {
+            res.set_header("Retry-After", "5");
+            return fail(res, 503, "the replay cannot be checked now; try again later");
+        }
+        const CheckedRun& checked = *verdict;
         if (!checked.unplayable.empty()) {
             return fail(res, 422, "the replay cannot be played: " + checked.unplayable);
         }

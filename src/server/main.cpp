@@ -2,6 +2,7 @@
 // played again with the game's own code, walks the distance they claim.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -81,6 +82,12 @@ int main(int argc, char** argv) {
             std::chrono::milliseconds(static_cast<int64_t>(verifyTimeout * 1000)));
         httplib::Server http;
         http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        // A restarted server takes its port back at once; a second one on a taken port fails
+        // rather than sharing it unseen (the library's default, SO_REUSEPORT, would share).
+        http.set_socket_options([](int socket) {
+            const int yes = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         server::installRoutes(http, store, verifiers, config);
         const int bound =
             port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);

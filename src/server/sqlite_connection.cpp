@@ -17,7 +17,8 @@ public:
         }
         sqlite3_busy_timeout(db_, 10000);
         run("PRAGMA journal_mode=WAL", {});
-        run("PRAGMA synchronous=NORMAL", {});
+        // A run answered as taken must survive a power cut too, not only a killed process.
+        run("PRAGMA synchronous=FULL", {});
         run("PRAGMA foreign_keys=ON", {});
     }
     ~SqliteConnection() override { sqlite3_close(db_); }

@@ -156,7 +156,7 @@ VerifierPool::~VerifierPool() {
     }
 }
 
-std::optional<std::future<CheckedRun>> VerifierPool::submit(std::string replay) {
+std::optional<std::future<VerifierPool::Verdict>> VerifierPool::submit(std::string replay) {
     std::lock_guard lock(mutex_);
     if (queue_.size() >= capacity_) {
         return std::nullopt;
@@ -180,30 +180,37 @@ void VerifierPool::run() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
+        job.result.set_value(check(worker, job.replay));
+    }
+    worker.stop();
+}
+
+VerifierPool::Verdict VerifierPool::check(Worker& worker, const std::string& replay) {
+    for (int attempt = 0;; ++attempt) {
         if (worker.pid < 0 && !worker.start(executable_)) {
-            job.result.set_value(refused("the replay could not be checked: no worker"));
-            continue;
+            return std::nullopt;
         }
         const auto deadline = std::chrono::steady_clock::now() + timeout_;
         std::optional<std::string> answer;
-        if (writeAll(worker.toWorker, std::to_string(job.replay.size()) + "\n" + job.replay)) {
+        if (writeAll(worker.toWorker, std::to_string(replay.size()) + "\n" + replay)) {
             answer = worker.readLine(deadline);
         }
-        CheckedRun run;
-        try {
-            run = answer ? fromJson(nlohmann::json::parse(*answer))
-                         : refused("the replay could not be played to its end in time");
-        } catch (const nlohmann::json::exception&) {
-            answer.reset();
-            run = refused("the replay could not be checked");
+        if (answer) {
+            try {
+                return fromJson(nlohmann::json::parse(*answer));
+            } catch (const nlohmann::json::exception&) {
+                answer.reset();
+            }
         }
-        if (!answer) {
-            // A crashed, stuck or confused worker is replaced before the next job.
-            worker.stop();
+        // A crashed, stuck or confused worker is replaced before anything else is checked.
+        worker.stop();
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return refused("the replay could not be played to its end in time");
         }
-        job.result.set_value(std::move(run));
+        if (attempt == 1) {
+            return refused("the replay stops the game that plays it");
+        }
     }
-    worker.stop();
 }
 
 int VerifierPool::serveWorker() {

@@ -1,7 +1,9 @@
 #pragma once
 // Checks posted replays in worker processes (the game keeps class-wide state, so one process
-// plays one replay at a time): a fixed number of workers take jobs from a bounded queue; a worker
-// that crashes or takes too long is killed and started again, its replay refused.
+// plays one replay at a time): a fixed number of workers take jobs from a bounded queue. A worker
+// that takes too long is killed and started again, its replay refused. One that dies is started
+// again and plays the replay once more: only a replay that kills it twice is refused, as a
+// worker may also die of something else (killed, short of memory).
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -24,8 +26,11 @@ public:
     VerifierPool(const VerifierPool&) = delete;
     VerifierPool& operator=(const VerifierPool&) = delete;
 
+    // What a check gives: nothing when no worker could check it (the replay is not to blame).
+    using Verdict = std::optional<CheckedRun>;
+
     // Null when the queue is full.
-    std::optional<std::future<CheckedRun>> submit(std::string replay);
+    std::optional<std::future<Verdict>> submit(std::string replay);
 
     // The worker process's side: answers requests on standard input until it closes.
     static int serveWorker();
@@ -33,7 +38,7 @@ public:
 private:
     struct Job {
         std::string replay;
-        std::promise<CheckedRun> result;
+        std::promise<Verdict> result;
     };
     struct Worker;
 
@@ -47,6 +52,7 @@ private:
     std::vector<std::thread> threads_;
 
     void run();
+    Verdict check(Worker& worker, const std::string& replay);
 };
 
 }  // namespace server
