@@ -12,8 +12,8 @@ public:
     engine::Ref<GameManager> gm;
     engine::Ref<engine::Camera> camera;
     // Distances from the camera between which the ring fades out, scene units.
-    float pertoSome = 9;
-    float longeInteiro = 16;
+    float pertoSome = 12;
+    float longeInteiro = 20;
 
     // How strongly the ring shows now, 0 to 1.
     float Opacidade() const;

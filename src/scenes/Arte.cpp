@@ -361,6 +361,20 @@ Vector3 CorDaPeca(std::string_view nome) {
 
 }  // namespace
 
+engine::Mesh MalhaDaFita(bool ponta) {
+    // A sheet in the x-y plane, facing the camera behind the walker whichever way it swings.
+    const float largura = ponta ? 0.035f : 0.05f;
+    const float fim = ponta ? 0.004f : 0.035f;
+    MeshBuilder b;
+    b.setColour(ponta ? Cor::kAmarelo : Cor::kVermelho);
+    const Vector3 fita[] = {{-largura / 2, 0, 0},
+                            {largura / 2, 0, 0},
+                            {fim / 2, -kComprimentoDaFita, 0},
+                            {-fim / 2, -kComprimentoDaFita, 0}};
+    b.addDoubleSidedPolygon(fita);
+    return b.build();
+}
+
 engine::Mesh MalhaDaLinha() {
     MeshBuilder b;
     constexpr float kRaio = 0.04f;

@@ -59,6 +59,11 @@ inline constexpr engine::Vector3 kJuntaDaAsaDireita{0.16f, 0.06f, 0.04f};
 // the wing beat (AsasDoAbutre).
 void MontarAbutre(engine::Object& abutre, const PecasDoAbutre& pecas);
 
+// A segment of the ribbons on the ends of the walker's pole, hanging 0.2 down from its origin:
+// the red one that is tied on, or the yellow tip that hangs from its end.
+engine::Mesh MalhaDaFita(bool ponta);
+inline constexpr float kComprimentoDaFita = 0.2f;
+
 // The walker's body part for one joint of the skeleton (scenes/Personagem.h), shaped to the
 // joint's box; an empty mesh for a name the skeleton does not have.
 engine::Mesh MalhaDaPecaDoPersonagem(std::string_view articulacao);

@@ -26,6 +26,7 @@
 #include "player/PlayerStatus.h"
 #include "scenes/AlertaDoAbutre.h"
 #include "scenes/Cenas.h"
+#include "scenes/FitasDaVara.h"
 #include "scenes/Personagem.h"
 #include "scenes/Recursos.h"
 #include "scenes/VentoVisivel.h"
@@ -47,7 +48,17 @@ struct Jogador {
     engine::Object* objeto;
     PlayerStatus* status;
     engine::Animation* animacao;
+    FitasDaVara* fitas;
 };
+
+constexpr float ComprimentoDaVara() {
+    for (const Articulacao& a : ESQUELETO_DO_PERSONAGEM) {
+        if (a.nome == "vara") {
+            return a.tamanhoDaPeca.x;
+        }
+    }
+    return 0;
+}
 
 Utilidades& CriarAudio(engine::Engine& e) {
     const Sons& sons = SonsDoJogo();
@@ -101,6 +112,7 @@ Jogador CriarJogador(engine::Engine& e) {
     alvo.setRadius(0.22f);
     alvo.setCenter({0, 0.4f, 0});
     alvo.setIsTrigger(true);
+    FitasDaVara& fitas = PendurarFitas(*figura.findChild("vara"), ComprimentoDaVara(), Arte().fita);
 
     PlayerStatus& status = raiz.addComponent<PlayerStatus>();
     PlayerController& controle = raiz.addComponent<PlayerController>();
@@ -112,7 +124,7 @@ Jogador CriarJogador(engine::Engine& e) {
     animacoes.playerStatus = &status;
     HUD& hud = raiz.addComponent<HUD>();
     hud.playerStatus = &status;
-    return {&raiz, &status, &animacao};
+    return {&raiz, &status, &animacao, &fitas};
 }
 
 engine::Template Trilha() {
@@ -251,7 +263,7 @@ void CenaJogo(engine::Engine& e) {
     const Jogador jogador = CriarJogador(e);
     CameraController& camera = CriarCamera(e, *jogador.objeto);
     GameManager& gm = CriarGameManager(e, fade, *jogador.status);
-    vento.gm = alerta.gm = &gm;
+    vento.gm = alerta.gm = jogador.fitas->gm = &gm;
     vento.camera = alerta.camera = camera.object().getComponent<engine::Camera>();
     CriarMarcaDoRecorde(e, *jogador.status);
 

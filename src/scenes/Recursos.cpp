@@ -38,6 +38,7 @@ const ArteDoJogo& Arte() {
         a.pipa = Compartilhar(MalhaDaPipa());
         a.dirigivel = Compartilhar(MalhaDoDirigivel());
         a.abutre = CriarPecasDoAbutre();
+        a.fita = {Compartilhar(MalhaDaFita(false)), Compartilhar(MalhaDaFita(true))};
         a.personagem = CriarPecasDoPersonagem();
         return a;
     }();

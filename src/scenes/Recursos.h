@@ -1,5 +1,6 @@
 #pragma once
 // Assets shared by every load of the scenes: made once per process, never changed.
+#include <array>
 #include <memory>
 
 #include "platform/gui/skin.h"
@@ -21,6 +22,7 @@ struct ArteDoJogo {
     MalhaCompartilhada pipa;
     MalhaCompartilhada dirigivel;
     PecasDoAbutre abutre;
+    std::array<MalhaCompartilhada, 2> fita;  // tied on, tip
     std::vector<PecaDoPersonagem> personagem;
 };
 const ArteDoJogo& Arte();

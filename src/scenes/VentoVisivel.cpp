@@ -29,11 +29,6 @@ constexpr float kLarguraDoHalo = 2.4f;
 constexpr float kPertoDaCamera = 3;
 constexpr float kLongeDaCamera = 16;
 
-// Exponential smoothing over `constante` seconds.
-float Aproximar(float atual, float alvo, float dt, float constante) {
-    return alvo + (atual - alvo) * std::exp(-dt / constante);
-}
-
 }  // namespace
 
 int VentoVisivel::Visiveis() const {
@@ -42,8 +37,8 @@ int VentoVisivel::Visiveis() const {
 }
 
 float VentoVisivel::Velocidade() const {
-    const float rapidez = kVelocidadeCalma + (kVelocidadeForte - kVelocidadeCalma) * forca;
-    return direcao < 0 ? -rapidez : rapidez;
+    const float rapidez = kVelocidadeCalma + (kVelocidadeForte - kVelocidadeCalma) * vento.Forca();
+    return vento.Direcao() < 0 ? -rapidez : rapidez;
 }
 
 float VentoVisivel::Sortear(float de, float ate) {
@@ -55,18 +50,9 @@ void VentoVisivel::onFrame() {
     if (dt <= 0) {
         return;
     }
-    Suavizar(dt);
+    vento.Atualizar(gm.get(), dt);
     Envelhecer(dt);
     Nascer(dt);
-}
-
-// The gust changes sign many times a second; its size, smoothed, gives the density, and a
-// slower average the way the wind leans.
-void VentoVisivel::Suavizar(float dt) {
-    const GameManager* g = gm.get();
-    const float rajada = g && g->isActiveAndEnabled() ? g->rajadaAtual : 0;
-    forca = Aproximar(forca, std::min(std::abs(rajada) / rajadaForte, 1.0f), dt, 0.3f);
-    direcao = Aproximar(direcao, rajada, dt, 0.6f);
 }
 
 void VentoVisivel::Envelhecer(float dt) {
@@ -82,9 +68,9 @@ void VentoVisivel::Envelhecer(float dt) {
     }
 }
 
-// As many streaks rise as keep the share `forca` of them in the air.
+// As many streaks rise as keep the wind's share of them in the air.
 void VentoVisivel::Nascer(float dt) {
-    const float alvo = forca * kMaxRajadas;
+    const float alvo = vento.Forca() * kMaxRajadas;
     aNascer += dt * alvo / ((kVidaMinima + kVidaMaxima) / 2);
     int visiveis = Visiveis();
     for (Rajada& r : rajadas) {

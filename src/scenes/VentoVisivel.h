@@ -1,6 +1,6 @@
 #pragma once
 // The wind made visible: streaks drifting sideways through the view around the walker, more of
-// them and faster the stronger the gusts, each flying the way the wind blew when it rose. Only a
+// them and faster the harder the wind blows, each flying the way the wind blew when it rose. Only a
 // look: it reads the run driver's gust and draws lots from a sequence of its own, so a run goes
 // the same with it or without it. Game time moves it, so a paused game holds it still.
 #include <array>
@@ -11,6 +11,7 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/render/camera.h"
+#include "scenes/VentoSuavizado.h"
 
 class VentoVisivel : public engine::Component {
 public:
@@ -18,9 +19,6 @@ public:
 
     engine::Ref<GameManager> gm;
     engine::Ref<engine::Camera> camera;
-    // The size of the smoothed gust at which the streaks are densest and fastest: about what
-    // the run driver blows once the wind is at its full strength.
-    float rajadaForte = 12;
 
     // Streaks in the air now.
     int Visiveis() const;
@@ -40,12 +38,10 @@ private:
     };
     std::array<Rajada, kMaxRajadas> rajadas{};
     std::minstd_rand sorteio{20261224};
-    float forca = 0;    // the gust's size, smoothed, as a share of rajadaForte
-    float direcao = 0;  // the gust smoothed over longer: its sign is the way new streaks fly
+    VentoSuavizado vento;
     float aNascer = 0;  // streaks owed by the rate of rising
 
     float Sortear(float de, float ate);
-    void Suavizar(float dt);
     void Envelhecer(float dt);
     void Nascer(float dt);
     void NascerUma(Rajada& r);

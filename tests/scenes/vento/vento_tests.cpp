@@ -1,5 +1,5 @@
-// The visible wind: as dense and as fast as the gust, the way it blows, still while paused, and
-// never a draw from the game's random numbers.
+// The visible wind: streaks as dense and as fast as the gust, ribbons on the pole streaming the
+// way it leans, still while paused, and never a draw from the game's random numbers.
 #include <vector>
 
 #include "game/GameManager.h"
@@ -9,6 +9,7 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/skin.h"
 #include "platform/render/camera.h"
+#include "scenes/FitasDaVara.h"
 #include "scenes/VentoVisivel.h"
 #include "screens/Utilidades.h"
 #include "support/engine_test.h"
@@ -54,7 +55,7 @@ protected:
 };
 
 TEST_F(VentoTest, TheStreaksAreAsManyAndAsFastAsTheGustIsStrongAndFlyItsWay) {
-    const float forte = vento->rajadaForte;
+    const float forte = VentoSuavizado::kRajadaForte;
     const struct {
         float rajada;
         int minimo;
@@ -87,12 +88,12 @@ TEST_F(VentoTest, TheStreaksAreAsManyAndAsFastAsTheGustIsStrongAndFlyItsWay) {
 
 TEST_F(VentoTest, NoStreakRisesWhileTheRunDriverIsOff) {
     gm->setEnabled(false);
-    Soprar(vento->rajadaForte, 3);
+    Soprar(VentoSuavizado::kRajadaForte, 3);
     EXPECT_EQ(vento->Visiveis(), 0);
 }
 
 TEST_F(VentoTest, APausedGameHoldsTheStreaksStill) {
-    Soprar(vento->rajadaForte, 2);
+    Soprar(VentoSuavizado::kRajadaForte, 2);
     const int antes = vento->Visiveis();
     ASSERT_GT(antes, 0);
     engine::Time::setTimeScale(0);
@@ -113,11 +114,43 @@ TEST_F(VentoTest, APausedGameHoldsTheStreaksStill) {
 // that drew from it would change every run.
 TEST_F(VentoTest, TheGamesRandomNumbersAreUntouched) {
     engine::Random::seed(42);
-    Soprar(vento->rajadaForte, 3);
+    Soprar(VentoSuavizado::kRajadaForte, 3);
     ASSERT_GT(vento->Visiveis(), 0);
     const float depois = engine::Random::value();
     engine::Random::seed(42);
     EXPECT_EQ(engine::Random::value(), depois);
+}
+
+TEST_F(VentoTest, ThePolesRibbonsHangInCalmAirAndStreamTheWayTheWindLeans) {
+    engine::Object& vara = engine.createObject("vara");
+    vara.setPosition({0, 4, 0});
+    const std::array<MalhaCompartilhada, 2> malhas{
+        std::make_shared<const engine::Mesh>(MalhaDaFita(false)),
+        std::make_shared<const engine::Mesh>(MalhaDaFita(true))};
+    FitasDaVara& fitas = PendurarFitas(vara, 3.2f, malhas);
+    fitas.gm = gm;
+    ASSERT_EQ(fitas.fitas.size(), 2u);
+    const engine::Object& amarrada = *fitas.fitas[1].amarrada;
+    const auto pontaDaFita = [&] {
+        return fitas.fitas[1].ponta->worldMatrix() * engine::Vector4(0, -kComprimentoDaFita, 0, 1);
+    };
+    const struct {
+        float rajada;
+        float lado;  // where the ribbon's end lies from its knot: 0 below it
+    } casos[] = {{0, 0}, {VentoSuavizado::kRajadaForte, 1}, {-VentoSuavizado::kRajadaForte, -1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.rajada);
+        Soprar(c.rajada, 4);
+        const engine::Vector4 ponta = pontaDaFita();
+        const engine::Vector3 no = amarrada.position();
+        const float desvio = ponta.x - no.x;
+        if (c.lado == 0) {
+            EXPECT_LT(std::abs(desvio), 0.1f) << "hangs, with a little flutter";
+            EXPECT_LT(ponta.y, no.y - 0.35f);
+        } else {
+            EXPECT_GT(desvio * c.lado, 0.2f) << "streams out";
+        }
+    }
 }
 
 }  // namespace
