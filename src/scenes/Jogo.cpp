@@ -31,6 +31,7 @@
 #include "scenes/Recursos.h"
 #include "scenes/VentoVisivel.h"
 #include "screens/Aviso.h"
+#include "screens/AvisoDeConquista.h"
 #include "screens/HUD.h"
 #include "screens/MarcaDoRecorde.h"
 #include "screens/MenuOpcoes.h"
@@ -278,6 +279,8 @@ void CenaJogo(engine::Engine& e) {
     menu.camController = &camera;
     menu.animacaoJogador = jogador.animacao;
 
-    // Last, so that its notice is drawn over every screen.
-    e.createObject("Aviso").addComponent<Aviso>();
+    // Last, so that their notices are drawn over every screen.
+    engine::Object& avisos = e.createObject("Aviso");
+    avisos.addComponent<Aviso>();
+    avisos.addComponent<AvisoDeConquista>();
 }

@@ -39,6 +39,16 @@ constexpr Bloco kEn = {
     "Could not open the web page",    // Pagina_nao_abriu
     "hold click\nor Space\nto walk",  // TUT_Andar_Teclado
     "Left, Right\nto lean",           // TUT_Equilibrar_Teclado
+    "Achievement unlocked",           // Conquista_desbloqueada
+    "Brass medal",                    // CQ_Latao
+    "Bronze medal",                   // CQ_Bronze
+    "Silver medal",                   // CQ_Prata
+    "Gold medal",                     // CQ_Ouro
+    "Platinum medal",                 // CQ_Platina
+    "Balancer",                       // CQ_Equilibrista
+    "Balancer pro",                   // CQ_Equilibrista_pro
+    "Balancer master",                // CQ_Mestre
+    "Balancer god",                   // CQ_Deus
 };
 
 // Portuguese.
@@ -67,6 +77,16 @@ constexpr Bloco kPt = {
     "Não foi possível abrir a página",      // Pagina_nao_abriu
     "clique ou\nEspaço\npara andar",        // TUT_Andar_Teclado
     "Esquerda,\nDireita para\nequilibrar",  // TUT_Equilibrar_Teclado
+    "Conquista desbloqueada",               // Conquista_desbloqueada
+    "Medalha de latão",                     // CQ_Latao
+    "Medalha de bronze",                    // CQ_Bronze
+    "Medalha de prata",                     // CQ_Prata
+    "Medalha de ouro",                      // CQ_Ouro
+    "Medalha de platina",                   // CQ_Platina
+    "Equilibrista",                         // CQ_Equilibrista
+    "Equilibrista profissional",            // CQ_Equilibrista_pro
+    "Mestre do equilíbrio",                 // CQ_Mestre
+    "Deus do equilíbrio",                   // CQ_Deus
 };
 
 // Spanish.
@@ -95,6 +115,16 @@ constexpr Bloco kEs = {
     "No se pudo abrir la página web",          // Pagina_nao_abriu
     "clic o\nEspacio\npara caminar",           // TUT_Andar_Teclado
     "Izquierda,\nDerecha para\nequilibrarse",  // TUT_Equilibrar_Teclado
+    "Logro desbloqueado",                      // Conquista_desbloqueada
+    "Medalla de latón",                        // CQ_Latao
+    "Medalla de bronce",                       // CQ_Bronze
+    "Medalla de plata",                        // CQ_Prata
+    "Medalla de oro",                          // CQ_Ouro
+    "Medalla de platino",                      // CQ_Platina
+    "Equilibrista",                            // CQ_Equilibrista
+    "Equilibrista profesional",                // CQ_Equilibrista_pro
+    "Maestro del equilibrio",                  // CQ_Mestre
+    "Dios del equilibrio",                     // CQ_Deus
 };
 
 // French.
@@ -123,6 +153,16 @@ constexpr Bloco kFr = {
     "Impossible d'ouvrir la page web",     // Pagina_nao_abriu
     "clic ou\nEspace\npour marcher",       // TUT_Andar_Teclado
     "Gauche,\nDroite pour\nt'équilibrer",  // TUT_Equilibrar_Teclado
+    "Succès débloqué",                     // Conquista_desbloqueada
+    "Médaille de laiton",                  // CQ_Latao
+    "Médaille de bronze",                  // CQ_Bronze
+    "Médaille d'argent",                   // CQ_Prata
+    "Médaille d'or",                       // CQ_Ouro
+    "Médaille de platine",                 // CQ_Platina
+    "Équilibriste",                        // CQ_Equilibrista
+    "Équilibriste pro",                    // CQ_Equilibrista_pro
+    "Maître de l'équilibre",               // CQ_Mestre
+    "Dieu de l'équilibre",                 // CQ_Deus
 };
 
 // German.
@@ -151,6 +191,16 @@ constexpr Bloco kDe = {
     "Die Webseite ließ sich nicht öffnen",    // Pagina_nao_abriu
     "Klick oder\nLeertaste\nzum Gehen",       // TUT_Andar_Teclado
     "Links, Rechts\nzum\nBalancieren",        // TUT_Equilibrar_Teclado
+    "Erfolg freigeschaltet",                  // Conquista_desbloqueada
+    "Messingmedaille",                        // CQ_Latao
+    "Bronzemedaille",                         // CQ_Bronze
+    "Silbermedaille",                         // CQ_Prata
+    "Goldmedaille",                           // CQ_Ouro
+    "Platinmedaille",                         // CQ_Platina
+    "Seiltänzer",                             // CQ_Equilibrista
+    "Seiltänzer-Profi",                       // CQ_Equilibrista_pro
+    "Meister des Gleichgewichts",             // CQ_Mestre
+    "Gott des Gleichgewichts",                // CQ_Deus
 };
 
 // Russian.
@@ -179,6 +229,16 @@ constexpr Bloco kRu = {
     "Не удалось открыть веб-страницу",          // Pagina_nao_abriu
     "Клик или\nПробел —\nидти",                 // TUT_Andar_Teclado
     "Влево,\nВправо —\nбаланс",                 // TUT_Equilibrar_Teclado
+    "Достижение получено",                      // Conquista_desbloqueada
+    "Латунная медаль",                          // CQ_Latao
+    "Бронзовая медаль",                         // CQ_Bronze
+    "Серебряная медаль",                        // CQ_Prata
+    "Золотая медаль",                           // CQ_Ouro
+    "Платиновая медаль",                        // CQ_Platina
+    "Эквилибрист",                              // CQ_Equilibrista
+    "Эквилибрист-профи",                        // CQ_Equilibrista_pro
+    "Мастер равновесия",                        // CQ_Mestre
+    "Бог равновесия",                           // CQ_Deus
 };
 
 // Japanese.
@@ -207,6 +267,16 @@ constexpr Bloco kJa = {
     "ウェブページを開けませんでした",  // Pagina_nao_abriu
     "クリックか\nスペースで進む",      // TUT_Andar_Teclado
     "←→キーで\nバランスを取る",        // TUT_Equilibrar_Teclado
+    "実績解除",                        // Conquista_desbloqueada
+    "真鍮メダル",                      // CQ_Latao
+    "銅メダル",                        // CQ_Bronze
+    "銀メダル",                        // CQ_Prata
+    "金メダル",                        // CQ_Ouro
+    "プラチナメダル",                  // CQ_Platina
+    "バランサー",                      // CQ_Equilibrista
+    "プロバランサー",                  // CQ_Equilibrista_pro
+    "バランスの達人",                  // CQ_Mestre
+    "バランスの神",                    // CQ_Deus
 };
 // In the order of Idiomas.
 constexpr std::array<const Bloco*, static_cast<size_t>(Idiomas::TOTAL)> kBlocos = {

@@ -35,6 +35,17 @@ enum class TextosEnum {
     // The tutorial's hints on a desktop with neither touch screen nor accelerometer.
     TUT_Andar_Teclado,
     TUT_Equilibrar_Teclado,
+    // The notice of an unlocked achievement, and the achievements' names.
+    Conquista_desbloqueada,
+    CQ_Latao,
+    CQ_Bronze,
+    CQ_Prata,
+    CQ_Ouro,
+    CQ_Platina,
+    CQ_Equilibrista,
+    CQ_Equilibrista_pro,
+    CQ_Mestre,
+    CQ_Deus,
     TOTAL,
 };
 

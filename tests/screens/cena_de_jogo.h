@@ -18,6 +18,7 @@
 #include "player/PlayerStatus.h"
 #include "screen_test.h"
 #include "screens/Aviso.h"
+#include "screens/AvisoDeConquista.h"
 #include "screens/HUD.h"
 #include "screens/MenuOpcoes.h"
 #include "screens/MenuPrincipal.h"
@@ -101,7 +102,9 @@ protected:
         principal.personagem = &jogador;
         principal.camController = &cam;
 
-        e.createObject("Aviso").addComponent<Aviso>();
+        engine::Object& avisos = e.createObject("Aviso");
+        avisos.addComponent<Aviso>();
+        avisos.addComponent<AvisoDeConquista>();
     }
 
     // Frames until the condition holds: the desktop's URL opener is a real process, so real time

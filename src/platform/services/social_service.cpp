@@ -138,12 +138,31 @@ bool prune(sqlite3* db, const std::string& leaderboardId) {
 }
 
 SocialService* g_installed = nullptr;
+AchievementUnlockedListener g_unlockedListener;
 
 const StaticReset resetSocial([] {
     localSocial().reset();
     g_installed = nullptr;
+    g_unlockedListener = nullptr;
     memoryDatabase().close();
 });
+
+bool isUnlocked(sqlite3* db, const std::string& id) {
+    Statement select(db,
+                     "SELECT 1 FROM social_achievements WHERE id = ?1 AND unlocked_at IS NOT NULL");
+    select.bind(1, id);
+    return select && sqlite3_step(select.get()) == SQLITE_ROW;
+}
+
+void announceUnlock(AchievementInfo info) {
+    complete(
+        [info = std::move(info)](bool) {
+            if (g_unlockedListener) {
+                g_unlockedListener(info);
+            }
+        },
+        true);
+}
 
 }  // namespace
 
@@ -171,7 +190,9 @@ void LocalSocial::reportAchievement(const std::string& id, double progress,
                                     std::function<void(bool)> done) {
     sqlite3* db = isSignedIn() ? database() : nullptr;
     bool ok = false;
+    bool unlocks = false;
     if (db) {
+        unlocks = progress >= 100 && !isUnlocked(db, id);
         // Progress never goes back, and the first unlock keeps its date.
         Statement upsert(db,
                          "INSERT INTO social_achievements (id, progress, unlocked_at)"
@@ -184,7 +205,16 @@ void LocalSocial::reportAchievement(const std::string& id, double progress,
         upsert.bind(3, toSeconds(now()));
         ok = step(upsert, db);
     }
+    if (ok && unlocks) {
+        announceUnlock(infoOf(id));
+    }
     complete(std::move(done), ok);
+}
+
+AchievementInfo LocalSocial::infoOf(const std::string& id) const {
+    const auto it = std::find_if(catalogue_.begin(), catalogue_.end(),
+                                 [&](const AchievementInfo& a) { return a.id == id; });
+    return it != catalogue_.end() ? *it : AchievementInfo{id, id, ""};
 }
 
 void LocalSocial::showLeaderboard() {
@@ -271,6 +301,10 @@ SocialService& social() {
 
 void useSocialService(SocialService* service) {
     g_installed = service;
+}
+
+void setAchievementUnlockedListener(AchievementUnlockedListener listener) {
+    g_unlockedListener = std::move(listener);
 }
 
 }  // namespace engine

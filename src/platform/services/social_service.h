@@ -112,6 +112,8 @@ private:
 
     std::chrono::system_clock::time_point now() const;
     void openViewObject(SocialView view);
+    // The catalogue's entry, or one named by its id.
+    AchievementInfo infoOf(const std::string& id) const;
 };
 
 // The process's social service: the local one unless another has been installed.
@@ -119,5 +121,11 @@ SocialService& social();
 LocalSocial& localSocial();
 // Installs another implementation (a platform port, or a test double); null restores the local.
 void useSocialService(SocialService* service);
+
+// The service announces an unlock as a phone's service does: the listener hears, on the main
+// thread at the start of the next frame, each achievement that a report unlocks for the first
+// time, named as the catalogue names it. One listener for the process; an empty one removes it.
+using AchievementUnlockedListener = std::function<void(const AchievementInfo&)>;
+void setAchievementUnlockedListener(AchievementUnlockedListener listener);
 
 }  // namespace engine
