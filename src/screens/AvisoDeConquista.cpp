@@ -119,7 +119,7 @@ void AvisoDeConquista::onGui() {
     const float texto = f.width - 136;
     Utilidades::Texto({f.x + 116, f.y + 12, texto, 44},
                       Textos::GetTexto(TextosEnum::Conquista_desbloqueada),
-                      {"texto32esquerda_sombra", "texto32esquerda_dourado"});
+                      {"texto32esquerda_sombra", "texto32esquerdaDourado"});
     Utilidades::Texto({f.x + 116, f.y + 56, texto, 44}, *nome,
                       {"texto32esquerda_sombra", "texto32esquerda"});
 }

@@ -53,6 +53,16 @@ TEST_F(TextosTest, FirstRequestFillsTheEnglishColumn) {
         "Could not open the web page",
         "hold click\nor Space\nto walk",
         "Left, Right\nto lean",
+        "Achievement unlocked",
+        "Brass medal",
+        "Bronze medal",
+        "Silver medal",
+        "Gold medal",
+        "Platinum medal",
+        "Balancer",
+        "Balancer pro",
+        "Balancer master",
+        "Balancer god",
     };
     EXPECT_EQ(Tabela(), ingles);
     EXPECT_EQ(Textos::GetInstance(), Textos::GetInstance());

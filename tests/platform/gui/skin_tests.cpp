@@ -71,6 +71,10 @@ TEST_F(SkinTest, TextStylesMatchTheirNames) {
         if (name.ends_with("Vermelho")) {
             EXPECT_GT(s.text.r, 0.7f);
             EXPECT_LT(s.text.g, 0.4f);
+        } else if (name.ends_with("Dourado")) {
+            EXPECT_GT(s.text.r, 0.9f);
+            EXPECT_GT(s.text.g, 0.7f);
+            EXPECT_LT(s.text.b, 0.4f);
         } else if (!shadow && !outline) {
             EXPECT_EQ(s.text, engine::kWhite);
         }
