@@ -29,6 +29,7 @@
 #include "scenes/FitasDaVara.h"
 #include "scenes/Personagem.h"
 #include "scenes/Recursos.h"
+#include "scenes/Sonoplastia.h"
 #include "scenes/VentoVisivel.h"
 #include "screens/Aviso.h"
 #include "screens/AvisoDeConquista.h"
@@ -76,6 +77,7 @@ Utilidades& CriarAudio(engine::Engine& e) {
     u.somDespausa = sons.despausa;
     u.somGameover = sons.gameover;
     u.somRecorde = sons.recorde;
+    u.somConquista = sons.conquista;
     u.trilhaSonora = &musica;
     u.aSrc = &efeitos;
     return u;
@@ -267,6 +269,7 @@ void CenaJogo(engine::Engine& e) {
     vento.gm = alerta.gm = jogador.fitas->gm = &gm;
     vento.camera = alerta.camera = camera.object().getComponent<engine::Camera>();
     CriarMarcaDoRecorde(e, *jogador.status);
+    CriarSonoplastia(e, *jogador.status, *jogador.animacao, gm);
 
     engine::Object& menus = e.createObject("Menus");
     MenuOpcoes& opcoes = menus.addComponent<MenuOpcoes>();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "platform/audio/synth.h"
@@ -121,6 +122,186 @@ engine::AudioClipPtr Recorde() {
                        .envelope = envelope});
     }
     return synth.render("recorde", 0.8f);
+}
+
+// An achievement: three bell strokes climbing to a held top note. A bell's overtone sits at 2.76
+// times its note, which is what makes it ring rather than beep.
+engine::AudioClipPtr SinoDeConquista() {
+    Synth synth(kTaxaDeAmostragem, 1.4);
+    constexpr std::array<std::pair<double, int>, 3> kNotas{{{0.00, 88}, {0.11, 95}, {0.22, 100}}};
+    for (const auto& [inicio, nota] : kNotas) {
+        const double soa = nota == 100 ? 1.0 : 0.45;
+        synth.add(Tone{.waveform = Waveform::Sine,
+                       .start = inicio,
+                       .duration = 0.005,
+                       .frequency = Frequencia(nota),
+                       .gain = 0.4,
+                       .envelope = {.attack = 0.002, .decay = 0, .sustain = 1, .release = soa}});
+        synth.add(
+            Tone{.waveform = Waveform::Sine,
+                 .start = inicio,
+                 .duration = 0.005,
+                 .frequency = Frequencia(nota) * 2.76,
+                 .gain = 0.12,
+                 .envelope = {.attack = 0.001, .decay = 0, .sustain = 1, .release = soa / 3}});
+    }
+    return synth.render("conquista", 0.8f);
+}
+
+// A tick of the count: a tiny wooden click, quiet enough to repeat a dozen times in a second.
+engine::AudioClipPtr Contagem() {
+    Synth synth(kTaxaDeAmostragem, 0.05);
+    synth.add(Tone{.waveform = Waveform::Triangle,
+                   .duration = 0.002,
+                   .frequency = 1400,
+                   .frequencyEnd = 1100,
+                   .gain = 0.5,
+                   .envelope = {.attack = 0.001, .decay = 0, .sustain = 1, .release = 0.03},
+                   .lowpass = 5000});
+    return synth.render("contagem", 0.5f);
+}
+
+// The count arriving: a soft two-note landing, a fifth up.
+engine::AudioClipPtr ChegadaDosPontos() {
+    Synth synth(kTaxaDeAmostragem, 0.8);
+    const Envelope envelope{.attack = 0.004, .decay = 0.1, .sustain = 0.4, .release = 0.35};
+    for (const auto& [inicio, nota] : {std::pair{0.0, 67}, std::pair{0.1, 74}}) {
+        synth.add(Tone{.waveform = Waveform::Triangle,
+                       .start = inicio,
+                       .duration = 0.12,
+                       .frequency = Frequencia(nota),
+                       .gain = 0.35,
+                       .envelope = envelope,
+                       .lowpass = 3500});
+        synth.add(Tone{.waveform = Waveform::Sine,
+                       .start = inicio,
+                       .duration = 0.12,
+                       .frequency = Frequencia(nota - 12),
+                       .gain = 0.25,
+                       .envelope = envelope});
+    }
+    return synth.render("pontos", 0.7f);
+}
+
+// A foot landing on the line: a soft low thump, a scuff of the sole and the line's short twang,
+// a little lower for the right foot so that the two feet do not sound like a machine.
+engine::AudioClipPtr Passo(std::string nome, double afinacao) {
+    Synth synth(kTaxaDeAmostragem, 0.3);
+    synth.add(Tone{.waveform = Waveform::Sine,
+                   .duration = 0.05,
+                   .frequency = 170 * afinacao,
+                   .frequencyEnd = 60 * afinacao,
+                   .gain = 0.8,
+                   .envelope = {.attack = 0.002, .decay = 0.05, .sustain = 0, .release = 0}});
+    synth.add(Tone{.waveform = Waveform::Noise,
+                   .duration = 0.035,
+                   .gain = 0.3,
+                   .envelope = {.attack = 0.001, .decay = 0.034, .sustain = 0, .release = 0},
+                   .lowpass = 1800 * afinacao});
+    synth.add(Tone{.waveform = Waveform::Triangle,
+                   .start = 0.004,
+                   .duration = 0.003,
+                   .frequency = 118 * afinacao,
+                   .gain = 0.25,
+                   .envelope = {.attack = 0.002, .decay = 0, .sustain = 1, .release = 0.22},
+                   .lowpass = 900});
+    return synth.render(std::move(nome), 0.8f);
+}
+
+// The wind: low rushing noise and a thinner airy layer, each in swells of its own period and
+// strength, so the bed breathes; 12 s, wrapped into a seamless loop. Its loudness in the run
+// comes from the source's volume.
+engine::AudioClipPtr VentoContinuo() {
+    constexpr double kDuracao = 12;
+    Synth synth(kTaxaDaTrilha, kDuracao, true);
+    struct Camada {
+        double periodo;  // swells overlap by half, rising and falling over two periods
+        double corte;
+        std::array<double, 4> ganhos;  // of the swells in turn
+    };
+    constexpr std::array<Camada, 2> kCamadas{
+        {{3.0, 380, {0.9, 0.5, 0.75, 0.6}}, {4.0, 1400, {0.2, 0.4, 0.28, 0.2}}}};
+    for (const Camada& c : kCamadas) {
+        std::size_t i = 0;
+        for (double inicio = 0; inicio < kDuracao; inicio += c.periodo, ++i) {
+            synth.add(Tone{
+                .waveform = Waveform::Noise,
+                .start = inicio,
+                .duration = c.periodo,
+                .gain = c.ganhos[i % c.ganhos.size()],
+                .envelope = {.attack = c.periodo, .decay = 0, .sustain = 1, .release = c.periodo},
+                .lowpass = c.corte});
+        }
+    }
+    return synth.render("vento", 0.9f);
+}
+
+// The vulture's call: three harsh screeches sliding down, a rasp of breath in each.
+engine::AudioClipPtr ChamadoDoAbutre() {
+    Synth synth(kTaxaDeAmostragem, 2.0);
+    const Envelope envelope{.attack = 0.02, .decay = 0.1, .sustain = 0.7, .release = 0.12};
+    for (const double inicio : {0.0, 0.6, 1.2}) {
+        // The harsh voice, and its body an octave below.
+        for (const auto& [forma, oitava, corte] : {std::tuple{Waveform::Square, 1.0, 3200.0},
+                                                   std::tuple{Waveform::Triangle, 0.5, 0.0}}) {
+            synth.add(Tone{.waveform = forma,
+                           .start = inicio,
+                           .duration = 0.38,
+                           .frequency = 1900 * oitava,
+                           .frequencyEnd = 1250 * oitava,
+                           .gain = 0.3,
+                           .envelope = envelope,
+                           .lowpass = corte,
+                           .vibratoRate = 31,
+                           .vibratoDepth = 0.025});
+        }
+        synth.add(Tone{.waveform = Waveform::Noise,
+                       .start = inicio,
+                       .duration = 0.38,
+                       .gain = 0.12,
+                       .envelope = envelope,
+                       .lowpass = 4500});
+    }
+    return synth.render("abutre", 0.8f);
+}
+
+// The rush of air as he drops: noise swelling and brightening, with a low body under it.
+engine::AudioClipPtr Sopro() {
+    Synth synth(kTaxaDeAmostragem, 1.3);
+    const Envelope envelope{.attack = 0.35, .decay = 0.1, .sustain = 0.8, .release = 0.6};
+    synth.add(Tone{.waveform = Waveform::Noise,
+                   .duration = 0.6,
+                   .gain = 0.9,
+                   .envelope = envelope,
+                   .lowpass = 300,
+                   .lowpassEnd = 2600});
+    synth.add(Tone{.waveform = Waveform::Noise,
+                   .duration = 0.6,
+                   .gain = 0.6,
+                   .envelope = envelope,
+                   .lowpass = 160});
+    return synth.render("sopro", 0.8f);
+}
+
+// His cry: an "aaah" that falls away with him, wavering as a voice does.
+engine::AudioClipPtr Grito() {
+    Synth synth(kTaxaDeAmostragem, 1.6);
+    const Envelope envelope{.attack = 0.04, .decay = 0.15, .sustain = 0.8, .release = 0.35};
+    for (const auto& [forma, ganho] :
+         {std::pair{Waveform::Square, 0.22}, std::pair{Waveform::Triangle, 0.4}}) {
+        synth.add(Tone{.waveform = forma,
+                       .start = 0.08,
+                       .duration = 1.05,
+                       .frequency = 640,
+                       .frequencyEnd = 200,
+                       .gain = ganho,
+                       .envelope = envelope,
+                       .lowpass = 1500,
+                       .lowpassEnd = 700,
+                       .vibratoRate = 6,
+                       .vibratoDepth = 0.03});
+    }
+    return synth.render("grito", 0.8f);
 }
 
 // The music: eight bars at 96 beats a minute in C major (C G Am F, Am F C G), 20 s, looping.
@@ -272,5 +453,14 @@ Sons SintetizarSons() {
                 .despausa = BlipDeDuasNotas("despausa", 76, 81),
                 .gameover = GameOver(),
                 .recorde = Recorde(),
-                .trilhaSonora = TrilhaSonora()};
+                .conquista = SinoDeConquista(),
+                .contagem = Contagem(),
+                .pontos = ChegadaDosPontos(),
+                .trilhaSonora = TrilhaSonora(),
+                .passoEsquerdo = Passo("passoEsquerdo", 1.0),
+                .passoDireito = Passo("passoDireito", 0.92),
+                .vento = VentoContinuo(),
+                .abutre = ChamadoDoAbutre(),
+                .sopro = Sopro(),
+                .grito = Grito()};
 }

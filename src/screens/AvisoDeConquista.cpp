@@ -90,8 +90,10 @@ std::string AvisoDeConquista::NomeNoIdioma(const engine::AchievementInfo& conqui
 }
 
 void AvisoDeConquista::onCreate() {
-    engine::setAchievementUnlockedListener(
-        [](const engine::AchievementInfo& conquista) { Mostrar(conquista); });
+    engine::setAchievementUnlockedListener([](const engine::AchievementInfo& conquista) {
+        Mostrar(conquista);
+        Utilidades::SomDeConquista();
+    });
 }
 
 // At the top of the canvas, sliding down from above it as it comes in.

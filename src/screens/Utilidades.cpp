@@ -15,6 +15,7 @@ engine::Ref<engine::AudioSource> Utilidades::s_trilhaSonora;
 float Utilidades::tempoTrilha = 0;
 engine::AudioClipPtr Utilidades::s_gameover;
 engine::AudioClipPtr Utilidades::s_recorde;
+engine::AudioClipPtr Utilidades::s_conquista;
 engine::Ref<engine::AudioSource> Utilidades::s_aSrc;
 std::shared_ptr<const engine::Skin> Utilidades::guiSkin;
 
@@ -27,6 +28,7 @@ const engine::StaticReset resetStatics([] {
     Utilidades::tempoTrilha = 0;
     Utilidades::s_gameover.reset();
     Utilidades::s_recorde.reset();
+    Utilidades::s_conquista.reset();
     Utilidades::s_aSrc = nullptr;
     Utilidades::guiSkin.reset();
 });
@@ -39,6 +41,7 @@ void Utilidades::onStart() {
     s_trilhaSonora = trilhaSonora.get();
     s_gameover = somGameover;
     s_recorde = somRecorde;
+    s_conquista = somConquista;
     s_aSrc = aSrc.get();
 }
 
@@ -119,6 +122,10 @@ void Utilidades::SomDeDespausa() {
 
 void Utilidades::SomDeRecorde() {
     TocarSomDeInterface(s_recorde);
+}
+
+void Utilidades::SomDeConquista() {
+    TocarSomDeInterface(s_conquista);
 }
 
 void Utilidades::TocarTrilhaSonora() {

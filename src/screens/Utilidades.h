@@ -59,6 +59,7 @@ public:
     engine::Ref<engine::AudioSource> trilhaSonora;
     engine::AudioClipPtr somGameover;
     engine::AudioClipPtr somRecorde;
+    engine::AudioClipPtr somConquista;
     engine::Ref<engine::AudioSource> aSrc;
 
     static engine::AudioClipPtr s_clickBotao;
@@ -68,6 +69,7 @@ public:
     static float tempoTrilha;
     static engine::AudioClipPtr s_gameover;
     static engine::AudioClipPtr s_recorde;
+    static engine::AudioClipPtr s_conquista;
     static engine::Ref<engine::AudioSource> s_aSrc;
     static std::shared_ptr<const engine::Skin> guiSkin;
 
@@ -113,6 +115,8 @@ public:
     static void SomDeDespausa();
     // A new best, celebrated on the score screen.
     static void SomDeRecorde();
+    // An achievement unlocked.
+    static void SomDeConquista();
     static void TocarTrilhaSonora();
     static void PausarTrilhaSonora();
     static void RetomarTrilhaSonora();

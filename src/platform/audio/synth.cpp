@@ -100,8 +100,11 @@ void Synth::add(const Tone& tone) {
     const long long count = static_cast<long long>(
         std::ceil((tone.duration + std::max(tone.envelope.release, 0.0)) * rate));
     const double endFrequency = tone.frequencyEnd > 0 ? tone.frequencyEnd : tone.frequency;
-    const double smoothing =
-        tone.lowpass > 0 ? 1 - std::exp(-2 * std::numbers::pi * tone.lowpass / rate) : 1.0;
+    const auto smoothingAt = [rate](double cutoff) {
+        return cutoff > 0 ? 1 - std::exp(-2 * std::numbers::pi * cutoff / rate) : 1.0;
+    };
+    const bool sweeps = tone.lowpass > 0 && tone.lowpassEnd > 0 && tone.duration > 0;
+    double smoothing = smoothingAt(tone.lowpass);
     std::uint32_t seed = noiseSeed_ != 0 ? noiseSeed_ : 1u;  // xorshift stays at 0 forever
     if (tone.waveform == Waveform::Noise) {
         noiseSeed_ = noiseSeed_ * 1664525u + 1013904223u;
@@ -124,12 +127,19 @@ void Synth::add(const Tone& tone) {
         const double t = static_cast<double>(i) * step;
         const double raw =
             tone.waveform == Waveform::Noise ? noise(seed) : oscillator(tone.waveform, phase);
+        if (sweeps) {
+            const double k = std::min(t / tone.duration, 1.0);
+            smoothing = smoothingAt(tone.lowpass + (tone.lowpassEnd - tone.lowpass) * k);
+        }
         filtered += smoothing * (raw - filtered);
         if (at >= 0) {
             mix_[static_cast<std::size_t>(at)] +=
                 tone.gain * tone.envelope.level(t, tone.duration) * filtered;
         }
-        phase += frequency * step;
+        const double wobble = tone.vibratoDepth > 0
+                                  ? 1 + tone.vibratoDepth * sine()(fraction(tone.vibratoRate * t))
+                                  : 1.0;
+        phase += frequency * wobble * step;
         if (phase >= 1) {
             phase -= std::floor(phase);
         }

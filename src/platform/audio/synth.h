@@ -32,7 +32,10 @@ struct Tone {
     double frequencyEnd = 0;  // Hz reached at note-off in a linear glide; 0 keeps `frequency`
     double gain = 0.5;
     Envelope envelope;
-    double lowpass = 0;  // cut-off of a one-pole low-pass filter in Hz; 0 leaves the tone as is
+    double lowpass = 0;      // cut-off of a one-pole low-pass filter in Hz; 0 leaves the tone as is
+    double lowpassEnd = 0;   // cut-off reached at note-off in a linear sweep; 0 keeps `lowpass`
+    double vibratoRate = 0;  // Hz of a sine wobble of the frequency
+    double vibratoDepth = 0;  // its depth, a fraction of the frequency
 };
 
 class Synth {

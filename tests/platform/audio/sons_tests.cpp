@@ -23,6 +23,16 @@ const std::vector<Som> kSons{
     {"despausa", &Sons::despausa, 0.15, 0.5, false},
     {"gameover", &Sons::gameover, 1.3, 1.7, false},
     {"trilhaSonora", &Sons::trilhaSonora, 16, 30, true},
+    {"recorde", &Sons::recorde, 0.8, 1.5, false},
+    {"conquista", &Sons::conquista, 0.8, 1.5, false},
+    {"contagem", &Sons::contagem, 0.01, 0.08, false},
+    {"pontos", &Sons::pontos, 0.3, 1, false},
+    {"passoEsquerdo", &Sons::passoEsquerdo, 0.1, 0.4, false},
+    {"passoDireito", &Sons::passoDireito, 0.1, 0.4, false},
+    {"vento", &Sons::vento, 4, 30, true},
+    {"abutre", &Sons::abutre, 1, 2.5, false},
+    {"sopro", &Sons::sopro, 0.6, 1.5, false},
+    {"grito", &Sons::grito, 0.8, 2, false},
 };
 
 // Zero crossings per second between two times: twice the pitch of a plain tone.

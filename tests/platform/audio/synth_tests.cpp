@@ -193,3 +193,32 @@ TEST(Synth, LowPassSoftensATone) {
     soft.lowpass = 300;
     EXPECT_LT(roughness(render({soft}, 0.5)), roughness(render({bright}, 0.5)) / 3);
 }
+
+TEST(Synth, ASweptLowPassOpensAsTheToneGoesOn) {
+    const auto s = render({Tone{.waveform = Waveform::Noise,
+                                .duration = 1,
+                                .gain = 0.5,
+                                .envelope = kFlat,
+                                .lowpass = 200,
+                                .lowpassEnd = 3000}},
+                          1);
+    const std::vector<float> start(s.begin(), s.begin() + kRate / 5);
+    const std::vector<float> end(s.end() - kRate / 5, s.end());
+    EXPECT_GT(roughness(end), 10 * roughness(start));
+}
+
+TEST(Synth, VibratoWobblesThePitchAroundItsFrequency) {
+    // 400 Hz +-25 %, wobbling twice a second: fast in the first quarter second, slow in the
+    // third, and on its frequency over whole wobbles.
+    const auto s = render({Tone{.duration = 1,
+                                .frequency = 400,
+                                .gain = 0.5,
+                                .envelope = kFlat,
+                                .vibratoRate = 2,
+                                .vibratoDepth = 0.25}},
+                          1);
+    const int fast = zeroCrossings(s, 0, kRate / 4);
+    const int slow = zeroCrossings(s, kRate / 4, kRate / 2);
+    EXPECT_GT(fast, slow + 30);
+    EXPECT_NEAR(zeroCrossings(s, 0, kRate), 800, 4);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The sounds of the run and of the score screen, heard from what the game does: a step at each
+// foot contact of the walking clip, a wind bed as loud as the current gust, the vulture's call
+// once per pass, growing as it comes, the fall's whoosh and cry, and the score counting up. It
+// only reads the game; nothing of the run (state, random numbers) depends on it.
+#include <random>
+
+#include "platform/animation/animation.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "player/PlayerStatus.h"
+#include "scenes/VentoSuavizado.h"
+
+class GameManager;
+namespace engine {
+class Engine;
+}
+
+class Sonoplastia : public engine::Component {
+public:
+    // Scene data.
+    engine::Ref<PlayerStatus> playerStatus;
+    engine::Ref<engine::Animation> animacao;
+    engine::Ref<GameManager> gm;
+    engine::Ref<engine::AudioSource> passos;
+    engine::Ref<engine::AudioSource> vento;  // looping, playing from the scene's start
+    engine::Ref<engine::AudioSource> abutre;
+    engine::Ref<engine::AudioSource> sopro;
+    engine::Ref<engine::AudioSource> grito;
+    engine::Ref<engine::AudioSource> pontos;
+    engine::AudioClipPtr passoEsquerdo;
+    engine::AudioClipPtr passoDireito;
+    engine::AudioClipPtr contagem;
+    engine::AudioClipPtr chegadaDosPontos;
+
+    // The mix: each sound's volume at its loudest.
+    float volumeDosPassos = 0.5f;
+    float volumeDoVento = 0.7f;
+    float volumeDoAbutre = 0.9f;
+    float volumeDaContagem = 0.35f;
+
+    // Foot contacts of the walking clip, in its normalized time: the left foot lands at a
+    // quarter of the stride, the right at three quarters.
+    static constexpr float kPisaEsquerdo = 0.25f;
+    static constexpr float kPisaDireito = 0.75f;
+    // The wind's floor while calm, and how fast its loudness follows (unscaled seconds, so it
+    // also fades out as the game pauses).
+    static constexpr float kVentoCalmo = 0.2f;
+    static constexpr float kSeguimentoDoVento = 0.15f;
+    // The vulture calls once this close ahead, some 2.6 s before it arrives.
+    static constexpr float kDistanciaDoChamado = 30;
+    // Ticks while the score counts up.
+    static constexpr int kTiquesDaContagem = 12;
+
+    void onFrame() override;
+
+private:
+    void Passos();
+    void Vento();
+    void Abutre();
+    void Queda();
+    void Pontos();
+    void Pisar(const engine::AudioClipPtr& passo);
+    float VentoAlvo() const;
+
+    double instanteAnterior = 0;
+    float intervalo = 0;  // unscaled seconds since the last frame: the wind eases while paused
+    bool andava = false;
+    float tempoDoPasso = 0;
+    // The gust as the streaks and ribbons show it, so the wind sounds as hard as it looks.
+    VentoSuavizado ventoVisto;
+    float ventoAtual = kVentoCalmo;
+    bool chamou = false;
+    bool caiu = false;
+    int tiques = 0;
+    bool chegou = false;
+    // Variation of the steps from a generator of its own: the game's random numbers decide the
+    // run, and a sound must never change them.
+    std::minstd_rand variacao{2024};
+};
+
+// The component on an object of its own, with the game's clips and a source for each sound, so
+// none cuts another; the wind plays from the start, looping.
+Sonoplastia& CriarSonoplastia(engine::Engine& e, PlayerStatus& status, engine::Animation& animacao,
+                              GameManager& gm);
