@@ -1,9 +1,14 @@
 #include "screens/MarcaDoRecorde.h"
 
+#include <algorithm>
+
 #include "data/PlayerInfo.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
+#include "platform/gui/gui.h"
+#include "screens/GUIRects.h"
 #include "screens/Utilidades.h"
+#include "text/Textos.h"
 
 void MarcaDoRecorde::onStart() {
     recorde = PlayerInfo::GetInstance()->GetDistancia();
@@ -15,7 +20,11 @@ void MarcaDoRecorde::onStart() {
 }
 
 void MarcaDoRecorde::onFrame() {
-    if (passou || !playerStatus || playerStatus->Caiu() ||
+    if (passou) {
+        desdeQuePassou += engine::Time::deltaTime();
+        return;
+    }
+    if (!playerStatus || playerStatus->Caiu() ||
         playerStatus->GetDistanciaPercorrida() <= recorde) {
         return;
     }
@@ -34,4 +43,25 @@ engine::Task MarcaDoRecorde::Girar() {
         object().setEulerAngles({0, 720 * (1 - (1 - k) * (1 - k)), 0});
         co_await engine::nextFrame();
     }
+}
+
+// Under the overlay's distance, while the run goes on and is not paused.
+void MarcaDoRecorde::onGui() {
+    if (!passou || desdeQuePassou >= kDuracaoDoAviso || engine::Time::timeScale() == 0 ||
+        !playerStatus || playerStatus->Caiu()) {
+        return;
+    }
+    const GUIRects& r = GUIRects::GetInstance();
+    Utilidades::AbrirGUI(Utilidades::GetGUISkin(), r);
+    const float entrada = std::min(desdeQuePassou / kEntradaDoAviso, 1.0f);
+    // Overshoots a little, then settles at its size.
+    const float escala = 0.5f + 0.5f * entrada + 0.15f * entrada * (1 - entrada) * 4;
+    const float w = r.lbDistanciaHUD.width * escala;
+    const float h = 80 * escala;
+    const engine::Rect lugar{r.lbDistanciaHUD.center().x - w / 2,
+                             r.lbDistanciaHUD.y + r.lbDistanciaHUD.height + 40 - h / 2, w, h};
+    Utilidades::SetAlfaDaCor(
+        std::clamp((kDuracaoDoAviso - desdeQuePassou) / kDesvanecerDoAviso, 0.0f, 1.0f));
+    Utilidades::Texto(lugar, Textos::GetTexto(TextosEnum::Recorde),
+                      {"texto60centro_sombra", "texto60centro_contorno", "texto60centroDourado"});
 }

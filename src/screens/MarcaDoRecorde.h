@@ -1,6 +1,7 @@
 #pragma once
 // A flag beside the line where the player's best distance lies; when he walks past it, the flag
-// spins and the new-best fanfare plays. Hidden while there is no best yet.
+// spins, the new-best fanfare plays and the word "Record" pops up under the distance for a
+// moment. Hidden while there is no best yet.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -15,9 +16,17 @@ public:
     float recorde = 0;
     bool passou = false;
 
+    // Seconds of game time the word shows after the pass, popping in and fading its last part.
+    static constexpr float kDuracaoDoAviso = 2;
+    static constexpr float kEntradaDoAviso = 0.25f;
+    static constexpr float kDesvanecerDoAviso = 0.5f;
+
     void onStart() override;
     void onFrame() override;
+    void onGui() override;
 
 private:
+    float desdeQuePassou = 0;
+
     engine::Task Girar();
 };

@@ -4,6 +4,7 @@
 
 #include "data/PlayerInfo.h"
 #include "platform/core/object.h"
+#include "platform/core/time.h"
 #include "screen_test.h"
 #include "screens/MarcaDoRecorde.h"
 
@@ -43,6 +44,28 @@ TEST_F(MarcaDoRecordeTest, StandsAtTheBestDistanceAndCelebratesOnceWhenPassed) {
     frame();
     const float fim = marca->object().eulerAngles().y;
     EXPECT_NEAR(std::min(fim, 360 - fim), 0, 0.1f) << "two whole turns, then still";
+}
+
+TEST_F(MarcaDoRecordeTest, ThePassPopsUpTheWordRecordUnderTheDistanceForAMoment) {
+    constexpr const char* kPalavra = "texto60centroDourado";
+    Criar(10);
+    status->distanciaPercorrida = 9.9f;
+    frame();
+    EXPECT_FALSE(Desenhou(kPalavra));
+    status->distanciaPercorrida = 10.1f;
+    frame();
+    runFor(MarcaDoRecorde::kEntradaDoAviso);
+    ASSERT_TRUE(Desenhou(kPalavra));
+    const engine::Rect distancia = GUIRects::GetInstance().lbDistanciaHUD;
+    EXPECT_GE(OndeFoi(kPalavra).at(0).y, distancia.y + distancia.height / 2);
+    EXPECT_NEAR(OndeFoi(kPalavra).at(0).center().x, distancia.center().x, 0.5f);
+
+    engine::Time::setTimeScale(0);
+    frames(3);
+    EXPECT_FALSE(Desenhou(kPalavra)) << "not over the pause menu";
+    engine::Time::setTimeScale(1);
+    runFor(MarcaDoRecorde::kDuracaoDoAviso);
+    EXPECT_FALSE(Desenhou(kPalavra));
 }
 
 TEST_F(MarcaDoRecordeTest, WithoutABestThereIsNoFlag) {

@@ -5,14 +5,14 @@
 
 namespace testing_support {
 
-inline constexpr std::array<std::string_view, 20> kTextStyles{
-    "texto32esquerdaDourado", "texto32centro",          "texto32centro_sombra",
-    "texto32esquerda",        "texto32esquerda_sombra", "texto32direita",
-    "texto32direita_sombra",  "texto40centro",          "texto40centro_sombra",
-    "texto40centroVermelho",  "texto60centro",          "texto60centro_sombra",
-    "texto70centro",          "texto70centro_sombra",   "texto70centro_contorno",
-    "texto100centro",         "texto100centro_sombra",  "texto100centro_contorno",
-    "texto40centro_contorno", "texto60centro_contorno",
+inline constexpr std::array<std::string_view, 21> kTextStyles{
+    "texto60centroDourado",    "texto32esquerdaDourado", "texto32centro",
+    "texto32centro_sombra",    "texto32esquerda",        "texto32esquerda_sombra",
+    "texto32direita",          "texto32direita_sombra",  "texto40centro",
+    "texto40centro_sombra",    "texto40centroVermelho",  "texto60centro",
+    "texto60centro_sombra",    "texto70centro",          "texto70centro_sombra",
+    "texto70centro_contorno",  "texto100centro",         "texto100centro_sombra",
+    "texto100centro_contorno", "texto40centro_contorno", "texto60centro_contorno",
 };
 
 inline constexpr std::array<std::string_view, 24> kPictureStyles{
