@@ -234,6 +234,11 @@ void Asa(MeshBuilder& b) {
                                {-0.55f, 0.004f, -0.3f},
                                {0, -0.006f, -0.27f}};
     b.addDoubleSidedPolygon(remiges);
+    // The feathered arm along the leading edge: seen from straight ahead, as the walker sees the
+    // vulture come, a flat wing is a hairline; the arm keeps it a dark bar.
+    b.setColour(Cor::kPenasEscuras);
+    b.addStrut({-0.005f, 0.01f, 0.09f}, {-0.55f, 0.03f, 0.07f}, 0.05f, 0.035f, 5);
+    b.addStrut({-0.55f, 0.03f, 0.07f}, {-0.84f, 0.045f, 0.03f}, 0.035f, 0.02f, 5);
 }
 
 engine::Mesh MalhaDaAsa(bool direita) {
