@@ -42,7 +42,9 @@ class Browser:
         args = [chromium, "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--remote-debugging-pipe", f"--user-data-dir={profile}", "--no-first-run",
                 "--no-default-browser-check", "--disable-background-timer-throttling",
-                "--disable-renderer-backgrounding", "--autoplay-policy=no-user-gesture-required",
+                "--disable-renderer-backgrounding",
+                # Nothing leaves the machine: the links the game opens name hosts on the internet.
+                "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
                 "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
@@ -137,7 +139,8 @@ class Page:
         target = browser.send("Target.createTarget", {"url": "about:blank"}, session=False)
         attached = browser.send("Target.attachToTarget", {"targetId": target["targetId"], "flatten": True},
                                 session=False)
-        browser.session = attached["sessionId"]
+        self.target = target["targetId"]
+        self.session = browser.session = attached["sessionId"]
         browser.send("Runtime.enable")
         browser.send("Page.enable")
         browser.send("Emulation.setDeviceMetricsOverride",
@@ -165,8 +168,14 @@ class Page:
         self.loaded_at = time.monotonic()
         self.b.send("Page.reload", {"ignoreCache": False})
 
+    def activate(self):
+        """Makes this page the one commands go to."""
+        self.b.session = self.session
+
     def collect(self):
         for event in self.b.events:
+            if event.get("sessionId", self.session) != self.session:
+                continue
             if event.get("method") == "Runtime.exceptionThrown":
                 details = event["params"]["exceptionDetails"]
                 frames = details.get("stackTrace", {}).get("callFrames", [])
@@ -230,6 +239,58 @@ class Page:
 
     def setting(self, key):
         return self.b.evaluate(f"Module.zembraTest.setting({json.dumps(key)})")
+
+    def audio_state(self):
+        """The state of the game's audio context ("suspended" until a tap unlocks it)."""
+        return self.b.evaluate("(Object.values(AL.contexts || {}).find((c) => c && c.audioCtx) || {})"
+                               ".audioCtx?.state")
+
+    def go_to_background(self, hidden):
+        """Minimizes the browser's window (the page is hidden) or restores it."""
+        window = self.b.send("Browser.getWindowForTarget", {"targetId": self.target}, session=False)
+        # A fullscreen window is restored before it can be minimized.
+        for state in (["normal", "minimized"] if hidden else ["normal"]):
+            self.b.send("Browser.setWindowBounds", {"windowId": window["windowId"],
+                                                    "bounds": {"windowState": state}}, session=False)
+
+    def go_offline(self):
+        """No network for the page and for its service worker."""
+        workers = [t["targetId"] for t in self.b.send("Target.getTargets", session=False)["targetInfos"]
+                   if t["type"] == "service_worker"]
+        sessions = [self.session] + [self.b.send("Target.attachToTarget", {"targetId": w, "flatten": True},
+                                                 session=False)["sessionId"] for w in workers]
+        for session in sessions:
+            self.b.session = session
+            self.b.send("Network.enable")
+            self.b.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
+                                                             "downloadThroughput": -1,
+                                                             "uploadThroughput": -1})
+        self.activate()
+        if self.b.evaluate("fetch('/offline-probe').then(() => 'reached', () => 'offline')") != "offline":
+            raise Failure("the page still reaches the network")
+
+    def keys(self, kind, *names):
+        codes = {"Space": (" ", 32), "ArrowLeft": ("ArrowLeft", 37), "ArrowRight": ("ArrowRight", 39)}
+        for name in names:
+            key, code = codes[name]
+            self.b.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": name,
+                                                   "windowsVirtualKeyCode": code})
+
+    def new_tab(self, timeout=5):
+        """The URL of a tab this page opened (closed at once, before it loads anything)."""
+        deadline, tab = time.monotonic() + timeout, None
+        while time.monotonic() < deadline:
+            for event in self.b.events:
+                info = event.get("params", {}).get("targetInfo", {})
+                if event.get("method") == "Target.targetCreated" and info.get("openerId") == self.target:
+                    tab = info["targetId"]
+                url = info.get("url", "") if info.get("targetId") == tab else ""
+                if url and url != "about:blank":
+                    self.b.send("Target.closeTarget", {"targetId": tab}, session=False)
+                    self.b.send("Target.activateTarget", {"targetId": self.target}, session=False)
+                    return url
+            self.b.pump(0.1)
+        return None
 
     def screenshot(self, path):
         data = self.b.send("Page.captureScreenshot", {"format": "png"})["data"]
@@ -299,6 +360,7 @@ def chromium():
     profile = tempfile.mkdtemp(prefix="zembra-chromium-")
     browser = Browser(profile)
     try:
+        browser.send("Target.setDiscoverTargets", {"discover": True}, session=False)
         yield browser
     finally:
         browser.close()
@@ -373,9 +435,31 @@ def play_checks(url, out):
         colours = page.screenshot_colours(shot)
         check("the menu is drawn, not one flat colour", colours > 50, f"{colours} colours")
 
+        # The first tap unlocks audio; this one goes to a link, which still opens in a new tab.
+        silent = page.audio_state()
+        page.tap("btAvaliar")
+        link = page.new_tab()
+        check("the rate button opens the store's page in a new tab, even as the first tap",
+              link is not None and "/store/apps/details?id=" in link, str(link))
+        page.run_for(0.5)
+        check("the first tap unlocks audio", silent == "suspended" and page.audio_state() == "running",
+              f"{silent} -> {page.audio_state()}")
+        # The new tab took the page to the background: the rating it noted, held only in memory
+        # until then, was written through to IndexedDB, where another page of the game reads it.
+        check("the rating is noted", page.setting("av") is not None)
+        other = Page(browser)
+        other.navigate(url + "?trace=1&seed=7")
+        other.wait_for("the main menu in a second page", lambda t: t["screen"] == "menu", 30)
+        check("going to the background saved the settings", other.setting("av") is not None)
+        browser.send("Target.closeTarget", {"targetId": other.target}, session=False)
+        page.activate()
+        browser.send("Target.activateTarget", {"targetId": page.target}, session=False)
+
         page.tap("btJogar")
         page.wait_for("the intro walk or the run after tapping play",
                       lambda t: t["screen"] in ("intro", "run"), 10)
+        check("on a phone the first tap that opens no link enters fullscreen",
+              page.b.evaluate("document.fullscreenElement !== null"))
         page.wait_for("the run", lambda t: t["screen"] == "run" and "z" in t, 20)
         start = page.run_for(0.5)
 
@@ -401,6 +485,19 @@ def play_checks(url, out):
               d1 * d2 < 0 and abs(d1) > 1 and abs(d2) > 1,
               f"{before:.1f} -> {right:.1f}, then {left_start:.1f} -> {left:.1f}")
 
+        # Hidden (switching apps, a locked phone), the run pauses, and stays paused when shown.
+        page.go_to_background(True)
+        page.b.pump(1.0)
+        page.go_to_background(False)
+        paused = page.wait_for("the pause menu after the page was hidden",
+                               lambda t: t["screen"] == "paused", 5)
+        still = page.run_for(1.0)
+        check("going to the background pauses the run",
+              still["screen"] == "paused" and still["gameTime"] == paused["gameTime"]
+              and still["distance"] == paused["distance"], f"{paused['gameTime']:.2f} s")
+        page.tap("btPauseToggle")
+        page.wait_for("the run again after the pause", lambda t: t["screen"] == "run", 5)
+
         # Held over, he falls and the score screen follows.
         page.tilt(0.9 if d2 > 0 else -0.9)
         fell = page.wait_for("the fall", lambda t: t.get("fallen") is True, 30)
@@ -409,10 +506,19 @@ def play_checks(url, out):
         page.tilt(0.0)
         page.run_for(1.0)
         page.screenshot(os.path.join(out, "web-score-540x960.png"))
+        page.tap("btTwitterTelaDePontos")
+        link = page.new_tab()
+        check("the share button opens its page in a new tab with the run's text",
+              link is not None and "/intent/tweet?text=" in link, str(link))
 
-        # The record survives a reload: it comes back out of IndexedDB.
+        # Offline, a reload starts from the service worker's cache, and the record comes back out
+        # of IndexedDB.
+        check("the service worker controls the page",
+              page.b.evaluate("navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)"))
+        page.go_offline()
         page.reload()
-        page.wait_for("the main menu after the reload", lambda t: t["screen"] == "menu", 30)
+        page.wait_for("the main menu after an offline reload", lambda t: t["screen"] == "menu", 30)
+        check("offline, a reload starts the game from the service worker's cache", True)
         record = page.setting("pix") or ""
         match = re.search(r' d="([0-9.,]+)"', record)
         stored = float(match.group(1).replace(",", "")) if match else None
@@ -467,6 +573,22 @@ def desktop_check(url, out):
                                                       "clickCount": 1})
         page.wait_for("a mouse click on play", lambda t: t["screen"] in ("intro", "run"), 10)
         check("a mouse click plays", True)
+
+        # Keys: Space held walks, the arrows lean one way and the other.
+        start = page.wait_for("the run", lambda t: t["screen"] == "run" and "z" in t, 20)
+        page.keys("keyDown", "Space")
+        walked = page.run_for(2.0)
+        page.keys("keyUp", "Space")
+        check("Space held walks", walked["distance"] > start["distance"] + 0.5,
+              f"{start['distance']:.2f} -> {walked['distance']:.2f}")
+        leans = []
+        for key in ("ArrowRight", "ArrowLeft"):
+            before = page.run_for(0.2)["balance"]
+            page.keys("keyDown", key)
+            leans.append(page.run_for(0.4)["balance"] - before)
+            page.keys("keyUp", key)
+        check("the arrow keys lean one way and the other", leans[0] * leans[1] < 0,
+              f"{leans[0]:+.1f}, {leans[1]:+.1f}")
 
 
 def measure(url, out, native_frame_ms=None):

@@ -29,6 +29,7 @@ EM_JS(void, js_start, (), {
         state.motion = [ x * c - y * s, x * s + y * c, z ];
     });
     var phone = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+    state.fullscreenWanted = false;
     var first = function() {
         window.removeEventListener("touchend", first, true);
         window.removeEventListener("click", first, true);
@@ -44,18 +45,29 @@ EM_JS(void, js_start, (), {
                 }
             }
         }
-        if (phone && !Module.zembraNoFullscreen && document.documentElement.requestFullscreen) {
-            document.documentElement.requestFullscreen({navigationUI : "hide"})
-                .then(function() {
-                    if (screen.orientation && screen.orientation.lock) {
-                        return screen.orientation.lock("portrait");
-                    }
-                })
-                .catch(function() {});
-        }
+        state.fullscreenWanted = phone && !Module.zembraNoFullscreen &&
+                                 !!document.documentElement.requestFullscreen;
     };
     window.addEventListener("touchend", first, true);
     window.addEventListener("click", first, true);
+});
+
+// Asking for fullscreen spends the tap's activation, which a link the tap opens in a new tab
+// needs too: the request waits until the game has taken the tap, and for a later tap when the
+// tap went to a link.
+EM_JS(void, js_enterFullscreenIfAsked, (), {
+    var state = Module.zembraPage;
+    if (!state.fullscreenWanted || (navigator.userActivation && !navigator.userActivation.isActive)) {
+        return;
+    }
+    state.fullscreenWanted = false;
+    document.documentElement.requestFullscreen({navigationUI : "hide"})
+        .then(function() {
+            if (screen.orientation && screen.orientation.lock) {
+                return screen.orientation.lock("portrait");
+            }
+        })
+        .catch(function() {});
 });
 
 EM_JS(int, js_motion, (float* out), {
@@ -129,6 +141,10 @@ void* visibilityData = nullptr;
 
 void start() {
     js_start();
+}
+
+void enterFullscreenIfAsked() {
+    js_enterFullscreenIfAsked();
 }
 
 std::optional<Vector3> gravityPull() {

@@ -9,9 +9,13 @@
 namespace engine::browser {
 
 // Listens for devicemotion and, once, for the player's first tap: that tap asks for the motion
-// permission where the browser wants one (iOS), unlocks audio, and on a phone enters fullscreen
-// and locks portrait where the browser allows.
+// permission where the browser wants one (iOS), unlocks audio, and on a phone asks for
+// fullscreen.
 void start();
+
+// After each frame: enters the fullscreen the first tap asked for, and locks portrait where the
+// browser allows, once the game has taken the tap (a link it opened goes first).
+void enterFullscreenIfAsked();
 
 // The latest accelerationIncludingGravity as gravity's pull in g along the screen's axes (x to
 // the right, y up, z out of the screen, turned with the screen's orientation); nothing before the

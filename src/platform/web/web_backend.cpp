@@ -113,6 +113,7 @@ void WebBackend::frame(double now) {
     mapper_.setIioReading(browser::gravityPull());
     const FrameInput input = mapper_.frame(elapsed);
     engine_.runFrame(input, elapsed);
+    browser::enterFullscreenIfAsked();
     if (afterFrame_) {
         afterFrame_();
     }
