@@ -74,6 +74,22 @@ std::string shortestText(T value) {
     return sign + (scientific.size() < fixedText.size() ? scientific : fixedText);
 }
 
+// A double's largest fixed form and its decimals fit. Where the standard library has
+// floating-point to_chars it writes the same digits as printf, without its cost.
+// `conversion` is printf's: 'f' fixed, 'g' general.
+void append(std::string& out, double value, char conversion, int precision) {
+    char text[400];
+#ifdef __EMSCRIPTEN__
+    const char pattern[] = {'%', '.', '*', conversion, '\0'};
+    out.append(text,
+               static_cast<size_t>(std::snprintf(text, sizeof text, pattern, precision, value)));
+#else
+    const std::chars_format format =
+        conversion == 'f' ? std::chars_format::fixed : std::chars_format::general;
+    out.append(text, std::to_chars(text, text + sizeof text, value, format, precision).ptr);
+#endif
+}
+
 }  // namespace
 
 std::optional<float> parseFloat(std::string_view text) {
@@ -106,30 +122,12 @@ std::string fixed(double value, int decimals) {
     return out;
 }
 
-// A double's largest fixed form and its decimals fit. Where the standard library has
-// floating-point to_chars it writes the same digits as printf, without its cost.
 void appendFixed(std::string& out, double value, int decimals) {
-    char text[400];
-#ifdef __EMSCRIPTEN__
-    out.append(text,
-               static_cast<size_t>(std::snprintf(text, sizeof text, "%.*f", decimals, value)));
-#else
-    out.append(
-        text,
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr);
-#endif
+    append(out, value, 'f', decimals);
 }
 
 void appendGeneral(std::string& out, double value, int precision) {
-    char text[400];
-#ifdef __EMSCRIPTEN__
-    out.append(text,
-               static_cast<size_t>(std::snprintf(text, sizeof text, "%.*g", precision, value)));
-#else
-    out.append(
-        text,
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision).ptr);
-#endif
+    append(out, value, 'g', precision);
 }
 
 }  // namespace engine::numbers
