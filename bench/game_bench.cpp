@@ -26,7 +26,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class HeadlessGame {
 public:
-    HeadlessGame() {
+    explicit HeadlessGame(float distance = 0) {
         engine::AudioDevice::useSilentDriver();
         engine::Log::setQuiet(true);
         engine::UrlOpener::setRecordOnly(true);
@@ -35,14 +35,24 @@ public:
         engine_.setPhysics(std::make_unique<engine::PhysicsWorld>());
         engine_.setGui(&gui_);
         RegistrarCenas();
-        NewRun();
+        NewRun(distance);
     }
 
-    // A fresh game scene that starts its run at once, played until the run is under way.
-    void NewRun() {
+    // A fresh game scene that starts its run at once, played until the run is under way; with a
+    // distance, the walker is carried that far along the line and the track catches up with him.
+    void NewRun(float distance = 0) {
         GameManager::replay = true;
         engine_.loadScene(CENA_JOGO);
         for (int i = 0; i < 240; ++i) {
+            Frame();
+        }
+        if (distance <= 0) {
+            return;
+        }
+        engine::Object& walker = GameManager::GetInstance()->playerStatus->object();
+        walker.translate({0, 0, distance});
+        for (int i = 0; i < 60 + static_cast<int>(distance / GameManager::kComprimentoDaPeca);
+             ++i) {
             Frame();
         }
     }
@@ -68,8 +78,11 @@ private:
     engine::Gui gui_;
 };
 
+// Argument: how far along the line the walker is carried at the start of each run, in metres;
+// 10,000 against 10 shows what a long run costs on top (the world shifts back under him).
 void RunFrame(benchmark::State& state) {
-    HeadlessGame game;
+    const auto distance = static_cast<float>(state.range(0));
+    HeadlessGame game(distance);
     long frames = 0;
     long allocations = 0;
     long steadyFrames = 0;
@@ -78,7 +91,7 @@ void RunFrame(benchmark::State& state) {
     for (auto _ : state) {
         if (game.Fallen()) {
             state.PauseTiming();
-            game.NewRun();
+            game.NewRun(distance);
             ++runs;
             state.ResumeTiming();
         }
@@ -100,7 +113,13 @@ void RunFrame(benchmark::State& state) {
     state.counters["allocs_per_steady_frame"] = perFrame(steadyAllocations, steadyFrames);
     state.counters["runs"] = benchmark::Counter(static_cast<double>(runs));
 }
-BENCHMARK(RunFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(RunFrame)
+    ->ArgName("m")
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 // An hour of play, 216,000 frames at 60 per second, with the trace line of every frame made or
 // not (argument 1 or 0); a fall starts the next run, as a player's replays would. Whole-process

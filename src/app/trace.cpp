@@ -73,6 +73,8 @@ private:
 }  // namespace
 
 std::string TraceLine(const engine::Engine& e) {
+    // Positions in world units: the origin's moves added back.
+    const double origem = e.originOffset().z;
     Linha l;
     l.Texto("{\"frame\":").Inteiro(e.frameCount());
     l.Texto(",\"time\":").Fixo(e.unscaledTime(), 6);
@@ -81,7 +83,7 @@ std::string TraceLine(const engine::Engine& e) {
     l.Texto(",\"scene\":\"").Texto(e.sceneName());
     l.Texto("\",\"screen\":\"").Texto(ActiveScreen()).Texto("\"");
     if (const PlayerStatus* status = Encontrar<PlayerStatus>(e)) {
-        l.Texto(",\"z\":").Fixo(status->object().position().z, 6);
+        l.Texto(",\"z\":").Fixo(status->object().position().z + origem, 6);
         l.Texto(",\"balance\":").Fixo(status->equilibrio, 6);
         l.Texto(",\"fallen\":").Texto(status->caiu ? "true" : "false");
         l.Texto(",\"distance\":").Fixo(status->distanciaPercorrida, 6);
@@ -92,11 +94,11 @@ std::string TraceLine(const engine::Engine& e) {
             ativos += o->activeSelf() ? 1 : 0;
         }
         l.Texto(",\"wind\":").Fixo(gm->forcaDoVento, 6);
-        l.Texto(",\"track\":").Fixo(gm->posUltimoCenarioColocado.z, 1);
+        l.Texto(",\"track\":").Fixo(gm->posUltimoCenarioColocado.z + origem, 1);
         l.Texto(",\"scenery\":").Inteiro(ativos);
         if (gm->inimigoInstanciado) {
             const engine::Vector3 abutre = gm->inimigoInstanciado->position();
-            l.Texto(",\"vultureZ\":").Fixo(abutre.z, 6);
+            l.Texto(",\"vultureZ\":").Fixo(abutre.z + origem, 6);
             l.Texto(",\"vultureX\":").Fixo(abutre.x, 6);
         }
     }

@@ -1,5 +1,8 @@
 // Track and scenery streaming of the run driver: two track pieces leapfrog along z and each
-// placement scatters a batch of pooled scenery beside the line.
+// placement scatters a batch of pooled scenery beside the line. Far from the start the whole
+// world moves back by whole pieces, so the walk keeps its float precision.
+#include <cmath>
+
 #include "game/GameManager.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -34,7 +37,7 @@ void GameManager::ConstruirPools() {
 }
 
 void GameManager::ColocarCenario() {
-    posUltimoCenarioColocado.z += 40;
+    posUltimoCenarioColocado.z += kComprimentoDaPeca;
     indicePoolCenario = (indicePoolCenario + 1) % 2;
     engine::Object& peca = *poolCenario[indicePoolCenario];
     peca.setPosition(posUltimoCenarioColocado);
@@ -68,4 +71,19 @@ engine::Object* GameManager::GetObjetoDeCenario() {
         obj = poolObjCenario[engine::Random::range(0, maxObjetosDeCenario)];
     }
     return obj;
+}
+
+// The shift is a whole number of pieces, so the track's z stays a whole multiple of a piece, and
+// it is within a piece of the walker's z, so his new z is exact.
+void GameManager::ManterOrigemPerto() {
+    const float z = PosicaoDoJogador().z;
+    if (z < kLimiteDaOrigem) {
+        return;
+    }
+    const float pecas = std::floor(z / kComprimentoDaPeca);
+    engine::Engine::current().shiftOrigin({0, 0, pecas * kComprimentoDaPeca});
+}
+
+void GameManager::onOriginShift(engine::Vector3 by) {
+    posUltimoCenarioColocado -= by;
 }

@@ -49,6 +49,7 @@ void GameManager::onFrame() {
         FimDeJogo();
     }
     ReciclarInimigo();
+    ManterOrigemPerto();
 }
 
 // One gust per frame would make the game depend on the frame rate: at 30 frames a second the

@@ -79,6 +79,12 @@ public:
     void ColocarInimigo(engine::Vector3 posOrigem);
     void FimDeJogo();
 
+    // One track piece: the leapfrog step of the two pieces.
+    static constexpr float kComprimentoDaPeca = 40;
+    // Past this z the world moves back by whole track pieces: a float z at 4,096 already rounds
+    // a 0.03 step of the walk to 0.0298.
+    static constexpr float kLimiteDaOrigem = 1024;
+
     // A batch of scenery keeps 4 objects ahead while the next batch picks up to 4 more.
     static constexpr int kMinObjetosDeCenario = 8;
     // The wind's own clock: gusts come 60 times a second of game time at every frame rate.
@@ -88,6 +94,7 @@ public:
     void onEnable() override;
     void onFrame() override;
     void onDestroy() override;
+    void onOriginShift(engine::Vector3 by) override;
 
 private:
     engine::Task FadeOut();
@@ -99,5 +106,6 @@ private:
     void SoprarVento();
     void Rajada();
     void ReciclarInimigo();
+    void ManterOrigemPerto();
     engine::Vector3 PosicaoDoJogador() const;
 };

@@ -1,5 +1,6 @@
 #include "player/PlayerStatus.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
@@ -12,7 +13,8 @@ void PlayerStatus::onCreate() {
 }
 
 void PlayerStatus::onStart() {
-    zInicial = object().position().z;
+    zInicial =
+        static_cast<float>(object().position().z + engine::Engine::current().originOffset().z);
 }
 
 double PlayerStatus::VelocidadeFrontal() const {
@@ -31,7 +33,9 @@ void PlayerStatus::onFrame() {
     if (caiu) {
         return;
     }
-    distanciaPercorrida = object().position().z - zInicial;
+    // In world units: the origin's moves are added back exactly, in double.
+    const double z = object().position().z + engine::Engine::current().originOffset().z;
+    distanciaPercorrida = static_cast<float>(z - zInicial);
     if (VelocidadeFrontal() > 0.2) {
         FecharTrechoParado();
         tempoParado = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/task.h"
 
@@ -50,6 +51,9 @@ public:
     virtual void onTrigger(Object& /*other*/) {}
     virtual void onAppPause(bool /*paused*/) {}
     virtual void onDestroy() {}
+    // The world moved back by `by` (Engine::shiftOrigin): positions kept outside the objects'
+    // transforms follow here. Called on every created component, enabled or not.
+    virtual void onOriginShift(Vector3 /*by*/) {}
 
     std::weak_ptr<Liveness> liveness() const { return liveness_; }
 

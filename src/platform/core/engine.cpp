@@ -432,6 +432,30 @@ void Engine::removeObjects(const std::vector<Object*>& doomed) {
                    objects_.end());
 }
 
+void Engine::shiftOrigin(Vector3 by) {
+    moveRoots(by, false);
+    originOffset_ += glm::dvec3(by);
+    if (physics_) {
+        physics_->shiftOrigin(by);
+    }
+    forEachComponent([by](Component& c) {
+        if (c.created_ && !c.isDestroyed()) {
+            c.onOriginShift(by);
+        }
+    });
+}
+
+void Engine::moveRoots(Vector3 by, bool survivorsOnly) {
+    if (by == Vector3(0, 0, 0)) {
+        return;
+    }
+    for (const auto& o : objects_) {
+        if (!o->parent() && (!survivorsOnly || o->survivesSceneLoads())) {
+            o->setPosition(o->position() - by);
+        }
+    }
+}
+
 void Engine::loadPendingScene() {
     if (!pendingScene_) {
         return;
@@ -450,6 +474,9 @@ void Engine::loadPendingScene() {
         }
     }
     destroyObjects(doomed);
+    // The new scene starts at the origin; what survives goes back to where it stood in it.
+    moveRoots(-Vector3(originOffset_), true);
+    originOffset_ = {0, 0, 0};
     tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(),
                                 [](const TaskEntry& t) { return t.cancelled || !t.handle; }),
                  tasks_.end());

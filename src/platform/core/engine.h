@@ -59,6 +59,15 @@ public:
     Object* find(std::string_view name) const;
     std::vector<Object*> findWithTag(std::string_view tag) const;
 
+    // --- Floating origin
+    // Moves every root object back by `by`, so that far from the start coordinates stay small and
+    // a float step keeps its size. Physics and components' onOriginShift follow. Whole-unit shifts
+    // of objects near the walker are exact, so nothing in the simulation notices.
+    void shiftOrigin(Vector3 by);
+    // How far the origin has moved since the scene was loaded: a world position is an object's
+    // position plus this.
+    glm::dvec3 originOffset() const { return originOffset_; }
+
     // --- Frames
     // Runs one frame with the elapsed unscaled time since the previous one.
     void runFrame(const FrameInput& input, double elapsed);
@@ -149,6 +158,7 @@ private:
     std::optional<std::string> pendingScene_;
 
     FrameInput input_;
+    glm::dvec3 originOffset_{0, 0, 0};
     long frame_ = 0;
     float deltaTime_ = 0;
     double gameTime_ = 0;
@@ -178,6 +188,7 @@ private:
     Engine* previous_ = nullptr;
 
     void loadPendingScene();
+    void moveRoots(Vector3 by, bool survivorsOnly);
     // Visits every component in scene order; objects and components added on the way are visited
     // too, so the visit goes by index.
     template <class F>

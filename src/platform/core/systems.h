@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/input.h"
+#include "platform/core/math.h"
 
 namespace engine {
 
@@ -16,6 +17,8 @@ public:
     // One simulation step of `step` seconds; returns the pairs whose trigger contact began in it,
     // valid until the next step.
     virtual const std::vector<std::pair<Object*, Object*>>& simulate(float step) = 0;
+    // The world moved back by `by`: bodies follow without counting it as motion.
+    virtual void shiftOrigin(Vector3 by) = 0;
 };
 
 class GuiSystem {

@@ -462,6 +462,23 @@ const std::vector<std::pair<Object*, Object*>>& PhysicsWorld::simulate(float ste
     return w.triggerContactsBegun();
 }
 
+void PhysicsWorld::shiftOrigin(Vector3 by) {
+    const btVector3 shift = toBullet(by);
+    for (const auto& b : impl_->bodies) {
+        if (!b->rigid) {
+            continue;
+        }
+        btRigidBody& rigid = *b->rigid;
+        // Both poses move, so a kinematic body's derived velocity does not see the jump.
+        rigid.getWorldTransform().getOrigin() -= shift;
+        btTransform before = rigid.getInterpolationWorldTransform();
+        before.getOrigin() -= shift;
+        rigid.setInterpolationWorldTransform(before);
+        b->writtenPosition -= by;
+    }
+    impl_->placeStandalone();
+}
+
 void PhysicsWorld::join(RigidBody& body) {
     Object& object = body.object();
     auto slot = std::make_unique<BodySlot>();

@@ -39,6 +39,7 @@ public:
     static PhysicsWorld* of(const Engine& engine);
 
     const std::vector<std::pair<Object*, Object*>>& simulate(float step) override;
+    void shiftOrigin(Vector3 by) override;
 
     // Membership, kept by the components themselves as they are enabled, disabled and destroyed.
     void join(RigidBody& body);
