@@ -53,15 +53,14 @@ void MarcaDoRecorde::onGui() {
     }
     const GUIRects& r = GUIRects::GetInstance();
     Utilidades::AbrirGUI(Utilidades::GetGUISkin(), r);
+    // It drops into place as it fades in: moved, not resized, so its glyphs keep one size.
     const float entrada = std::min(desdeQuePassou / kEntradaDoAviso, 1.0f);
-    // Overshoots a little, then settles at its size.
-    const float escala = 0.5f + 0.5f * entrada + 0.15f * entrada * (1 - entrada) * 4;
-    const float w = r.lbDistanciaHUD.width * escala;
-    const float h = 80 * escala;
-    const engine::Rect lugar{r.lbDistanciaHUD.center().x - w / 2,
-                             r.lbDistanciaHUD.y + r.lbDistanciaHUD.height + 40 - h / 2, w, h};
-    Utilidades::SetAlfaDaCor(
-        std::clamp((kDuracaoDoAviso - desdeQuePassou) / kDesvanecerDoAviso, 0.0f, 1.0f));
+    const float queda = (1 - entrada) * (1 - entrada) * 30;
+    const engine::Rect lugar{r.lbDistanciaHUD.x,
+                             r.lbDistanciaHUD.y + r.lbDistanciaHUD.height - queda,
+                             r.lbDistanciaHUD.width, 80};
+    Utilidades::SetAlfaDaCor(std::min(
+        entrada, std::clamp((kDuracaoDoAviso - desdeQuePassou) / kDesvanecerDoAviso, 0.0f, 1.0f)));
     Utilidades::Texto(lugar, Textos::GetTexto(TextosEnum::Recorde),
                       {"texto60centro_sombra", "texto60centro_contorno", "texto60centroDourado"});
 }
