@@ -34,9 +34,10 @@ def record_replays():
 
 
 class Server:
-    def __init__(self, database, *extra):
+    def __init__(self, database, *extra, env=None):
         self.database = database
         self.extra = list(extra)
+        self.env = env
         self.start()
 
     def start(self):
@@ -44,7 +45,7 @@ class Server:
         self.process = subprocess.Popen(
             [os.path.join(ARGS.build, "src/server/zembra-server")] + listen +
             ["--database", self.database] + self.extra,
-            stdout=subprocess.PIPE, text=True)
+            stdout=subprocess.PIPE, text=True, env=self.env)
         line = self.process.stdout.readline()
         match = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
         if not match:
@@ -489,6 +490,41 @@ class BusyServerTests(unittest.TestCase):
             self.assertEqual([e["distance"] for e in mine], [REPLAYS[-1]["distance"]])
         finally:
             server.stop()
+
+    def test_a_verifier_that_cannot_start_answers_503_and_the_run_ranks_once_it_can(self):
+        import shutil
+        assets = os.path.join(ARGS.work, "assets-%d" % (time.time_ns() % 10**9))
+        shutil.copytree(os.environ["ZEMBRA_ASSETS"], assets)
+        server = Server(self.database, "--workers", "1", env=dict(os.environ, ZEMBRA_ASSETS=assets))
+        try:
+            pid, token = server.player("no verifier %d" % (time.time_ns() % 10**9))
+            board = server.leaderboard()
+            os.rename(assets, assets + ".away")
+            status, body = server.request("POST", "/v1/runs", REPLAYS[-1], token=token, key="k")
+            self.assertEqual(status, 503, body)
+            self.assertEqual(server.leaderboard(), board)
+            os.rename(assets + ".away", assets)
+            status, body = server.request("POST", "/v1/runs", REPLAYS[-1], token=token, key="k")
+            self.assertEqual(status, 201, body)
+        finally:
+            server.stop()
+
+    def test_a_stopped_or_killed_server_leaves_no_verifier_behind(self):
+        for how in ("stop", "kill"):
+            with self.subTest(how):
+                server = Server(self.database, "--workers", "3")
+                _, token = server.player("%s %d" % (how, time.time_ns() % 10**9))
+                with concurrent.futures.ThreadPoolExecutor(3) as pool:
+                    list(pool.map(lambda _: server.request("POST", "/v1/runs", REPLAYS[0],
+                                                           token=token), range(3)))
+                workers = children(server.process.pid)
+                self.assertGreater(len(workers), 1)
+                getattr(server, how)()
+                deadline = time.monotonic() + 5
+                while any(os.path.exists("/proc/%d" % w) for w in workers) and \
+                        time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertFalse([w for w in workers if os.path.exists("/proc/%d" % w)])
 
     def test_posts_beyond_the_verifiers_queue_get_503(self):
         server = Server(self.database, "--workers", "1", "--queue", "1")

@@ -1,8 +1,10 @@
 #include "server/verifier_pool.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +47,9 @@ CheckedRun fromJson(const nlohmann::json& j) {
     return run;
 }
 
+// A worker's first line: it is up and takes replays.
+constexpr std::string_view kReady = "ready";
+
 CheckedRun refused(std::string why) {
     CheckedRun run;
     run.unplayable = std::move(why);
@@ -60,13 +65,17 @@ struct VerifierPool::Worker {
     int fromWorker = -1;
     std::string pending;
 
-    bool start(const std::string& executable) {
+    // Started and ready: a worker that cannot come up (no assets, a broken install) fails here,
+    // so its replays are not blamed for it.
+    bool start(const std::string& executable, std::chrono::steady_clock::time_point deadline) {
+        // Close-on-exec: a worker holding another's pipe ends would keep it from ever seeing its
+        // input end, and both would outlive the server.
         int in[2];
         int out[2];
-        if (pipe(in) != 0) {
+        if (pipe2(in, O_CLOEXEC) != 0) {
             return false;
         }
-        if (pipe(out) != 0) {
+        if (pipe2(out, O_CLOEXEC) != 0) {
             close(in[0]);
             close(in[1]);
             return false;
@@ -75,8 +84,6 @@ struct VerifierPool::Worker {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
         char* argv[] = {const_cast<char*>(executable.c_str()), const_cast<char*>("--verify-worker"),
                         nullptr};
         const int status = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, environ);
@@ -88,6 +95,11 @@ struct VerifierPool::Worker {
         pending.clear();
         if (status != 0) {
             pid = -1;
+            stop();
+            return false;
+        }
+        const auto greeting = readLine(deadline);
+        if (!greeting || *greeting != kReady) {
             stop();
             return false;
         }
@@ -187,7 +199,8 @@ void VerifierPool::run() {
 
 VerifierPool::Verdict VerifierPool::check(Worker& worker, const std::string& replay) {
     for (int attempt = 0;; ++attempt) {
-        if (worker.pid < 0 && !worker.start(executable_)) {
+        if (worker.pid < 0 &&
+            !worker.start(executable_, std::chrono::steady_clock::now() + timeout_)) {
             return std::nullopt;
         }
         const auto deadline = std::chrono::steady_clock::now() + timeout_;
@@ -214,7 +227,10 @@ VerifierPool::Verdict VerifierPool::check(Worker& worker, const std::string& rep
 }
 
 int VerifierPool::serveWorker() {
+    // A server killed outright takes its workers along, even in the middle of a check.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::ios::sync_with_stdio(false);
+    std::cout << kReady << '\n' << std::flush;
     for (std::string header; std::getline(std::cin, header);) {
         size_t size = 0;
         try {
