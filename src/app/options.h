@@ -28,6 +28,8 @@ struct Options {
     std::string replaysDir;
     // Saved data and the log stay in memory (a session that only checks a replay).
     bool memoryOnly = false;
+    // Nobody sees the session: the GUI decides what it decides and draws nothing.
+    bool unseen = false;
 };
 
 // Parsed options, or the exit status when the command line asked for help or was wrong (the

@@ -89,6 +89,7 @@ CheckedRun CheckReplay(const std::string& replay, const ReplayLimits& limits) {
     Options options;
     options.headless = true;
     options.memoryOnly = true;
+    options.unseen = true;
     options.noAds = true;
     NullBuffer nothing;
     std::ostream noTrace(&nothing);

@@ -487,6 +487,9 @@ float Gui::sliderImpl(Rect rect, float value, float min, float max) {
 }
 
 void Gui::draw(const Style& style, Rect local, std::string_view text, ControlState state) {
+    if (!drawing_) {
+        return;
+    }
     const Rect screen = toScreen(local);
     const Colour& base = state == ControlState::Active  ? style.active
                          : state == ControlState::Hover ? style.hover

@@ -55,6 +55,9 @@ public:
 
     // What the last repaint pass drew.
     const DrawList& drawList() const { return drawList_; }
+    // Off, the passes decide all they decide (clicks, focus, the screens' own state) and draw
+    // nothing: for a session nobody sees, such as a replay checked on a server.
+    void setDrawing(bool drawing) { drawing_ = drawing; }
     // Where the control holding the focus was last drawn, in screen pixels.
     std::optional<Rect> focusedControl() const;
     FontLibrary& fonts() { return fonts_; }
@@ -165,6 +168,7 @@ private:
 
     bool passOpen_ = false;
     bool repaint_ = false;
+    bool drawing_ = true;
     std::optional<InputEvent> event_;
     std::vector<Group> groups_;
     std::vector<ControlKey> seen_;

@@ -44,6 +44,25 @@ TEST_F(GuiTest, ButtonClicksOnlyWhenPressAndReleaseAreOnIt) {
     }
 }
 
+TEST_F(GuiTest, DrawingOffTheControlsStillAnswerAndNothingIsDrawn) {
+    gui.setDrawing(false);
+    int clicks = 0;
+    float value = 0;
+    const auto ui = [&] {
+        Gui::label({0, 0, 300, 40}, "Distance 12.3 m");
+        clicks += Gui::button(kButton, "ok") ? 1 : 0;
+        value = Gui::horizontalSlider({100, 300, 200, 40}, value, 0, 1);
+    };
+    frame({press(150, 120), release(150, 120)}, ui);
+    frame({press(290, 320), drag(299, 320), release(299, 320)}, ui);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_GT(value, 0.9f);
+    EXPECT_TRUE(drawn().commands().empty());
+    gui.setDrawing(true);
+    frame({}, ui);
+    EXPECT_FALSE(drawn().commands().empty());
+}
+
 TEST_F(GuiTest, ClickIsReportedInThePassOfTheRelease) {
     std::vector<std::string> passes;
     const auto ui = [&] {
