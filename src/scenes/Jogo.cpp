@@ -69,7 +69,8 @@ Utilidades& CriarAudio(engine::Engine& e) {
     musica.setClip(sons.trilhaSonora);
     musica.setLoop(true);
     musica.setPlayOnStart(true);
-    musica.setVolume(0.6f);
+    // The mix's bed: under the wind, the steps and the vulture, which carry the run.
+    musica.setVolume(0.45f);
     engine::AudioSource& efeitos = o.addComponent<engine::AudioSource>();
     Utilidades& u = o.addComponent<Utilidades>();
     u.somClickBotao = sons.clickBotao;

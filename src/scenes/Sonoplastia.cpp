@@ -93,7 +93,7 @@ void Sonoplastia::Abutre() {
     }
     if (abutre->isPlaying()) {
         const float perto = 1 - std::min(std::fabs(aFrente) / kDistanciaDoChamado, 1.0f);
-        abutre->setVolume(volumeDoAbutre * (0.3f + 0.7f * perto));
+        abutre->setVolume(volumeDoAbutre * (kChamadoDistante + (1 - kChamadoDistante) * perto));
     }
 }
 

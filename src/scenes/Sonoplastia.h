@@ -36,10 +36,10 @@ public:
     engine::AudioClipPtr chegadaDosPontos;
 
     // The mix: each sound's volume at its loudest.
-    float volumeDosPassos = 0.5f;
+    float volumeDosPassos = 0.65f;
     float volumeDoVento = 0.7f;
-    float volumeDoAbutre = 0.9f;
-    float volumeDaContagem = 0.35f;
+    float volumeDoAbutre = 0.7f;
+    float volumeDaContagem = 0.9f;
 
     // Foot contacts of the walking clip, in its normalized time: the left foot lands at a
     // quarter of the stride, the right at three quarters.
@@ -47,10 +47,12 @@ public:
     static constexpr float kPisaDireito = 0.75f;
     // The wind's floor while calm, and how fast its loudness follows (unscaled seconds, so it
     // also fades out as the game pauses).
-    static constexpr float kVentoCalmo = 0.2f;
+    static constexpr float kVentoCalmo = 0.25f;
     static constexpr float kSeguimentoDoVento = 0.15f;
-    // The vulture calls once this close ahead, some 2.6 s before it arrives.
+    // The vulture calls once this close ahead, some 2.6 s before it arrives, at this part of
+    // its volume, and at its full volume as it arrives.
     static constexpr float kDistanciaDoChamado = 30;
+    static constexpr float kChamadoDistante = 0.5f;
     // Ticks while the score counts up.
     static constexpr int kTiquesDaContagem = 12;
 

@@ -158,7 +158,7 @@ engine::AudioClipPtr Contagem() {
                    .gain = 0.5,
                    .envelope = {.attack = 0.001, .decay = 0, .sustain = 1, .release = 0.03},
                    .lowpass = 5000});
-    return synth.render("contagem", 0.5f);
+    return synth.render("contagem", 0.8f);
 }
 
 // The count arriving: a soft two-note landing, a fifth up.
@@ -205,7 +205,7 @@ engine::AudioClipPtr Passo(std::string nome, double afinacao) {
                    .gain = 0.25,
                    .envelope = {.attack = 0.002, .decay = 0, .sustain = 1, .release = 0.22},
                    .lowpass = 900});
-    return synth.render(std::move(nome), 0.8f);
+    return synth.render(std::move(nome), 0.95f);
 }
 
 // The wind: low rushing noise and a thinner airy layer, each in swells of its own period and
@@ -220,7 +220,7 @@ engine::AudioClipPtr VentoContinuo() {
         std::array<double, 4> ganhos;  // of the swells in turn
     };
     constexpr std::array<Camada, 2> kCamadas{
-        {{3.0, 380, {0.9, 0.5, 0.75, 0.6}}, {4.0, 1400, {0.2, 0.4, 0.28, 0.2}}}};
+        {{3.0, 380, {0.9, 0.5, 0.75, 0.6}}, {4.0, 1400, {0.12, 0.25, 0.18, 0.12}}}};
     for (const Camada& c : kCamadas) {
         std::size_t i = 0;
         for (double inicio = 0; inicio < kDuracao; inicio += c.periodo, ++i) {
@@ -233,7 +233,8 @@ engine::AudioClipPtr VentoContinuo() {
                 .lowpass = c.corte});
         }
     }
-    return synth.render("vento", 0.9f);
+    // Noise has rare high peaks: evened out, it sounds as full as the music at the same volume.
+    return synth.render("vento", 0.9f, {.threshold = 0.35, .ratio = 4});
 }
 
 // The vulture's call: three harsh screeches sliding down, a rasp of breath in each.
@@ -262,7 +263,8 @@ engine::AudioClipPtr ChamadoDoAbutre() {
                        .envelope = envelope,
                        .lowpass = 4500});
     }
-    return synth.render("abutre", 0.8f);
+    // Evened out, so that even far off it cuts through the wind.
+    return synth.render("abutre", 0.95f, {.threshold = 0.3, .ratio = 3});
 }
 
 // The rush of air as he drops: noise swelling and brightening, with a low body under it.
@@ -442,7 +444,8 @@ engine::AudioClipPtr TrilhaSonora() {
     }
     Melodia(synth);
     Vento(synth, duracao);
-    return synth.render("trilhaSonora", 0.8f);
+    // Evened out, so the tune carries at a game's usual level without its peaks clipping.
+    return synth.render("trilhaSonora", 0.9f, {.threshold = 0.25, .ratio = 3});
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ double noise(std::uint32_t& state) {
     return state / 2147483647.5 - 1.0;
 }
 
+double loudestOf(const std::vector<double>& mix) {
+    double loudest = 0;
+    for (const double x : mix) {
+        loudest = std::max(loudest, std::abs(x));
+    }
+    return loudest;
+}
+
 }  // namespace
 
 double Envelope::level(double t, double held) const {
@@ -148,15 +156,39 @@ void Synth::add(const Tone& tone) {
 }
 
 AudioClipPtr Synth::render(std::string name, float peak) const {
-    double loudest = 0;
-    for (const double s : mix_) {
-        loudest = std::max(loudest, std::abs(s));
+    return clip(std::move(name), mix_, peak, false);
+}
+
+AudioClipPtr Synth::render(std::string name, float peak, const Compression& compression) const {
+    const double threshold = std::max(compression.threshold, 1e-6) * loudestOf(mix_);
+    const double rate = sampleRate_;
+    const double release = 1 - std::exp(-1 / (std::max(compression.release, 1e-6) * rate));
+    const double slope = 1 - 1 / std::max(compression.ratio, 1.0);
+    double level = 0;
+    const auto follow = [&](double x) {
+        const double a = std::abs(x);
+        level = a > level ? a : level + release * (a - level);
+    };
+    // A loop's start follows its end: the envelope comes round from there, without a seam.
+    if (wrap_) {
+        std::for_each(mix_.begin(), mix_.end(), follow);
     }
+    std::vector<double> shaped(mix_.size());
+    for (std::size_t i = 0; i < mix_.size(); ++i) {
+        follow(mix_[i]);
+        const double gain = level > threshold ? std::pow(threshold / level, slope) : 1.0;
+        shaped[i] = mix_[i] * gain;
+    }
+    return clip(std::move(name), std::move(shaped), peak, true);
+}
+
+AudioClipPtr Synth::clip(std::string name, std::vector<double> mix, float peak, bool raise) const {
+    const double loudest = loudestOf(mix);
     const double limit = std::clamp(peak, 0.0f, 1.0f);
-    const double scale = loudest > limit ? limit / loudest : 1.0;
-    std::vector<float> samples(mix_.size());
-    std::transform(mix_.begin(), mix_.end(), samples.begin(),
-                   [scale](double s) { return static_cast<float>(s * scale); });
+    const double scale = loudest > limit || (raise && loudest > 0) ? limit / loudest : 1.0;
+    std::vector<float> samples(mix.size());
+    std::transform(mix.begin(), mix.end(), samples.begin(),
+                   [scale](double x) { return static_cast<float>(x * scale); });
     return std::make_shared<const AudioClip>(std::move(name), sampleRate_, std::move(samples));
 }
 

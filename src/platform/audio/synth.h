@@ -38,6 +38,16 @@ struct Tone {
     double vibratoDepth = 0;  // its depth, a fraction of the frequency
 };
 
+// Evens out a mix's loudness before its peak is set: above `threshold` (a fraction of the mix's
+// loudest sample) the level grows only 1/`ratio` as fast. The gain follows the level's envelope,
+// which jumps up with every louder sample, so no peak slips through, and falls back slowly, so
+// the gain shapes the dynamics without bending the waveform.
+struct Compression {
+    double threshold = 0.3;
+    double ratio = 3;
+    double release = 0.15;  // seconds
+};
+
 class Synth {
 public:
     // A mix of `seconds` length. With `wrap`, whatever sounds past the end continues at the
@@ -48,11 +58,16 @@ public:
 
     // The mix as a clip, scaled down so that no sample exceeds `peak` (never scaled up).
     AudioClipPtr render(std::string name, float peak = 0.9f) const;
+    // The same after compression, scaled so that its loudest sample is `peak`: the quieter parts
+    // come up by as much as the compression took off the loudest.
+    AudioClipPtr render(std::string name, float peak, const Compression& compression) const;
 
 private:
     int sampleRate_;
     bool wrap_;
     std::vector<double> mix_;
+
+    AudioClipPtr clip(std::string name, std::vector<double> mix, float peak, bool raise) const;
     // Advanced per noise tone, so two noise tones differ but a recipe always repeats itself.
     std::uint32_t noiseSeed_ = 0x9E3779B9u;
 };

@@ -222,3 +222,39 @@ TEST(Synth, VibratoWobblesThePitchAroundItsFrequency) {
     EXPECT_GT(fast, slow + 30);
     EXPECT_NEAR(zeroCrossings(s, 0, kRate), 800, 4);
 }
+
+double rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        sum += s[i] * s[i];
+    }
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+TEST(Synth, CompressionBringsTheQuietUpCloserToTheLoudAndSetsThePeak) {
+    // A loud half second, then one a tenth as loud.
+    Synth synth(kRate, 1);
+    synth.add(Tone{.duration = 0.5, .frequency = 300, .gain = 1, .envelope = kFlat});
+    synth.add(
+        Tone{.start = 0.5, .duration = 0.5, .frequency = 300, .gain = 0.1, .envelope = kFlat});
+    const auto plain = synth.render("plain", 0.8f)->samples();
+    const auto even = synth.render("even", 0.8f, {.threshold = 0.05, .ratio = 4})->samples();
+    const auto spread = [](const std::vector<float>& s) {
+        return rms(s, kRate / 10, kRate / 2) / rms(s, kRate * 6 / 10, kRate);
+    };
+    EXPECT_NEAR(spread(plain), 10, 0.2);
+    EXPECT_LT(spread(even), 10 / 2.5);
+    float loudest = 0;
+    for (const float v : even) {
+        loudest = std::max(loudest, std::abs(v));
+    }
+    EXPECT_NEAR(loudest, 0.8f, 1e-6);
+    EXPECT_GT(rms(even, kRate * 6 / 10, kRate), 2.5 * rms(plain, kRate * 6 / 10, kRate));
+}
+
+TEST(Synth, ACompressedLoopStartsAsLoudAsItEnds) {
+    Synth synth(kRate, 1, true);
+    synth.add(Tone{.duration = 1, .frequency = 200, .gain = 1, .envelope = kFlat});
+    const auto s = synth.render("loop", 0.8f, {.threshold = 0.1, .ratio = 4})->samples();
+    EXPECT_NEAR(rms(s, 0, kRate / 50), rms(s, kRate - kRate / 50, kRate), 0.01);
+}

@@ -191,7 +191,8 @@ TEST_F(SonoplastiaTest, TheVultureCallsOncePerPassLouderAsItComes) {
         }
         EXPECT_EQ(chamados, 1);
         EXPECT_TRUE(crescendo);
-        EXPECT_GT(ultimoVolume, 2 * som->volumeDoAbutre * 0.3f) << "clearly louder near";
+        EXPECT_GT(ultimoVolume, 1.5f * som->volumeDoAbutre * Sonoplastia::kChamadoDistante)
+            << "clearly louder near";
     }
 }
 
