@@ -106,6 +106,58 @@ std::string metres(double distance) {
     return text;
 }
 
+template <class Read>
+std::optional<SocialViewContent> readAnswer(const HttpAnswer& answer, Read read) {
+    const json body = json::parse(answer.body, nullptr, false);
+    if (answer.status != 200 || !body.is_object()) {
+        return std::nullopt;
+    }
+    try {
+        return read(body);
+    } catch (const json::exception& e) {
+        Log::error(std::string("online: the server's answer cannot be read: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+SocialViewContent leaderboardOf(const json& body, std::optional<int64_t> me) {
+    SocialViewContent view{"Leaderboard", "Not ranked yet", "No runs yet", {}};
+    if (me && body.at("around").at("rank").is_number()) {
+        view.subtitle = "Your rank: " + std::to_string(body["around"]["rank"].get<int64_t>());
+    }
+    for (const json& e : body.at("entries").get<std::vector<json>>()) {
+        const bool mine = me && e.at("player").get<int64_t>() == *me;
+        view.rows.push_back(
+            {std::to_string(e.at("rank").get<int64_t>()) + ".  " + e.at("name").get<std::string>(),
+             mine ? "you" : "", metres(e.at("distance").get<double>()), "", !mine});
+    }
+    return view;
+}
+
+SocialViewContent achievementsOf(const json& body) {
+    SocialViewContent view{"Achievements", "", "No achievements", {}};
+    int unlocked = 0;
+    for (const json& a : body.at("achievements").get<std::vector<json>>()) {
+        const std::string id = a.at("id").get<std::string>();
+        std::string name = id;
+        std::string description;
+        for (const AchievementInfo& info : localSocial().achievementCatalogue()) {
+            if (info.id == id) {
+                name = info.name;
+                description = info.description;
+            }
+        }
+        const bool done = a.at("unlocked").get<bool>();
+        unlocked += done ? 1 : 0;
+        char progress[16];
+        std::snprintf(progress, sizeof progress, "%.0f%%", a.at("progress").get<double>());
+        view.rows.push_back({name, description, done ? "Unlocked" : "Locked", progress, !done});
+    }
+    view.subtitle =
+        std::to_string(unlocked) + " of " + std::to_string(view.rows.size()) + " unlocked";
+    return view;
+}
+
 }  // namespace
 
 OnlineSocial::OnlineSocial(Engine& engine, std::string serverUrl, EvidenceSource evidence)
@@ -129,9 +181,7 @@ OnlineSocial::OnlineSocial(Engine& engine, std::string serverUrl, EvidenceSource
         // Runs left from an earlier session go out now.
         sendNext();
     }
-    if (playerId_) {
-        refreshViews();
-    }
+    refreshViews();
 }
 
 OnlineSocial::~OnlineSocial() {
@@ -369,61 +419,29 @@ void OnlineSocial::retryLater() {
     http_.after(wait, [this] { sendNext(); });
 }
 
+// The ranks show from the first open; the player's own rank and achievements once he is
+// registered. An answer that is not what the server sends leaves the view as it was.
 void OnlineSocial::refreshViews() {
+    const std::string around = playerId_ ? "&around=" + std::to_string(*playerId_) : "";
+    submit({"GET", "/v1/leaderboard?limit=10" + around, "", {}, [this](const HttpAnswer& answer) {
+                if (auto view = readAnswer(answer, [this](const json& body) {
+                        return leaderboardOf(body, playerId_);
+                    })) {
+                    setLeaderboard(std::move(*view));
+                }
+            }});
     if (!playerId_) {
         return;
     }
-    const std::string me = std::to_string(*playerId_);
     submit({"GET",
-            "/v1/leaderboard?limit=10&around=" + me,
+            "/v1/players/" + std::to_string(*playerId_) + "/achievements",
             "",
             {},
-            [this, id = *playerId_](const HttpAnswer& answer) {
-                const json body = json::parse(answer.body, nullptr, false);
-                if (answer.status != 200 || !body.is_object() || !body.contains("entries")) {
-                    return;
+            [this](const HttpAnswer& answer) {
+                if (auto view = readAnswer(answer, achievementsOf)) {
+                    achievements_ = std::move(*view);
+                    updateSocialView(SocialView::Achievements, achievements_);
                 }
-                SocialViewContent view{"Leaderboard", "Not ranked yet", "No runs yet", {}};
-                if (body["around"].is_object() && body["around"]["rank"].is_number()) {
-                    view.subtitle =
-                        "Your rank: " + std::to_string(body["around"]["rank"].get<int64_t>());
-                }
-                for (const json& e : body["entries"]) {
-                    const bool mine = e.value("player", int64_t{0}) == id;
-                    view.rows.push_back(
-                        {std::to_string(e.value("rank", 0)) + ".  " + e.value("name", ""),
-                         mine ? "you" : "", metres(e.value("distance", 0.0)), "", !mine});
-                }
-                setLeaderboard(std::move(view));
-            }});
-    submit({"GET", "/v1/players/" + me + "/achievements", "", {}, [this](const HttpAnswer& answer) {
-                const json body = json::parse(answer.body, nullptr, false);
-                if (answer.status != 200 || !body.is_object() || !body.contains("achievements")) {
-                    return;
-                }
-                SocialViewContent view{"Achievements", "", "No achievements", {}};
-                int unlocked = 0;
-                for (const json& a : body["achievements"]) {
-                    const std::string id = a.value("id", "");
-                    std::string name = id;
-                    std::string description;
-                    for (const AchievementInfo& info : localSocial().achievementCatalogue()) {
-                        if (info.id == id) {
-                            name = info.name;
-                            description = info.description;
-                        }
-                    }
-                    const bool done = a.value("unlocked", false);
-                    unlocked += done ? 1 : 0;
-                    char progress[16];
-                    std::snprintf(progress, sizeof progress, "%.0f%%", a.value("progress", 0.0));
-                    view.rows.push_back(
-                        {name, description, done ? "Unlocked" : "Locked", progress, !done});
-                }
-                view.subtitle = std::to_string(unlocked) + " of " +
-                                std::to_string(view.rows.size()) + " unlocked";
-                achievements_ = std::move(view);
-                updateSocialView(SocialView::Achievements, achievements_);
             }});
 }
 
