@@ -77,4 +77,23 @@ if score:
 for label, start, length, band in windows:
     rms, peak = stats(start + offset, length, band)
     print(f"{label:44} RMS {rms:6.1f} dBFS   peak {peak:6.1f} dBFS")
+
+# The steps: the 60-250 Hz band's loudness, in 10 ms frames, repeats with the stride (a step
+# with each foot a second at a full walk). The lag (0.3 to 1.2 s) at which it best matches
+# itself in the run, and how well (correlation).
+def rhythm(start, length):
+    raw = subprocess.run(["sox", track, "-t", "f32", "-c", "1", "-", "trim", f"{start + offset:.3f}",
+                          f"{length:.3f}", "sinc", "60-250"], capture_output=True).stdout
+    x = array.array("f")
+    x.frombytes(raw)
+    hop = 441
+    e = [sum(v * v for v in x[i:i + hop]) for i in range(0, len(x) - hop, hop)]
+    mean = sum(e) / len(e)
+    d = [v - mean for v in e]
+    var = sum(v * v for v in d)
+    best = max(range(30, 121), key=lambda k: sum(d[i] * d[i + k] for i in range(len(d) - k)))
+    return best / 100, sum(d[i] * d[i + best] for i in range(len(d) - best)) / var
+
+lag, r = rhythm(run + 0.5, (call if call else run + 10) - run - 0.5)
+print(f"steps: 60-250 Hz in the run repeats every {lag:.2f} s, correlation {r:+.2f}")
 PY
