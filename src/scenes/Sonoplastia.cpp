@@ -26,11 +26,34 @@ void Sonoplastia::onFrame() {
     const double agora = engine::Time::unscaledTime();
     intervalo = static_cast<float>(agora - instanteAnterior);
     instanteAnterior = agora;
+    Pausar(engine::Time::timeScale() == 0);
     Passos();
     Vento();
     Abutre();
     Queda();
     Pontos();
+}
+
+// The run's sounds hold with the game and go on where they were; the wind fades by itself.
+void Sonoplastia::Pausar(bool pausar) {
+    if (pausar == pausado) {
+        return;
+    }
+    pausado = pausar;
+    for (const engine::Ref<engine::AudioSource>& fonte : {passos, abutre, sopro, grito}) {
+        if (pausar && fonte->isPlaying()) {
+            fonte->pause();
+            seguraram.push_back(fonte);
+        }
+    }
+    if (!pausar) {
+        for (const engine::Ref<engine::AudioSource>& fonte : seguraram) {
+            if (fonte) {
+                fonte->play();
+            }
+        }
+        seguraram.clear();
+    }
 }
 
 void Sonoplastia::Passos() {

@@ -4,6 +4,7 @@
 // once per pass, growing as it comes, the fall's whoosh and cry, and the score counting up. It
 // only reads the game; nothing of the run (state, random numbers) depends on it.
 #include <random>
+#include <vector>
 
 #include "platform/animation/animation.h"
 #include "platform/audio/audio_clip.h"
@@ -65,6 +66,7 @@ private:
     void Queda();
     void Pontos();
     void Pisar(const engine::AudioClipPtr& passo);
+    void Pausar(bool pausar);
     float VentoAlvo() const;
 
     double instanteAnterior = 0;
@@ -76,6 +78,8 @@ private:
     float ventoAtual = kVentoCalmo;
     bool chamou = false;
     bool caiu = false;
+    bool pausado = false;
+    std::vector<engine::Ref<engine::AudioSource>> seguraram;  // held by the pause
     int tiques = 0;
     bool chegou = false;
     // Variation of the steps from a generator of its own: the game's random numbers decide the

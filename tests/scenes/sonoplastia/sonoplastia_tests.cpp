@@ -196,6 +196,22 @@ TEST_F(SonoplastiaTest, TheVultureCallsOncePerPassLouderAsItComes) {
     }
 }
 
+TEST_F(SonoplastiaTest, APauseHoldsTheCallAndResumingGoesOnWhereItWas) {
+    engine::Object& abutre = engine.createObject("Abutre");
+    gm->inimigoInstanciado = &abutre;
+    abutre.setPosition(jogador->position() + engine::Vector3(1.5f, 0, 20));
+    frames(30);
+    ASSERT_TRUE(som->abutre->isPlaying());
+    const double ondeEstava = som->abutre->time();
+    engine::Time::setTimeScale(0);
+    frames(60);
+    EXPECT_FALSE(som->abutre->isPlaying());
+    engine::Time::setTimeScale(1);
+    frame();
+    EXPECT_TRUE(som->abutre->isPlaying());
+    EXPECT_NEAR(som->abutre->time(), ondeEstava, 1.5 / 60);
+}
+
 TEST_F(SonoplastiaTest, TheFallWhooshesAndCriesOnce) {
     status->caiu = true;
     frame();
