@@ -290,6 +290,30 @@ class SharedDatabaseTests(unittest.TestCase):
                 server.stop()
 
 
+class RestartedDatabaseTests(unittest.TestCase):
+    """PostgreSQL only: a database server that restarts drops every connection."""
+    database = None
+
+    def test_after_the_database_restarts_posts_fail_with_503_until_they_rank_again(self):
+        server = Server(self.database, "--connections", "2")
+        try:
+            pid, token = server.player("restart %d" % (time.time_ns() % 10**9))
+            subprocess.run(["bash", "-c", "source scripts/postgres-cluster.sh && "
+                            "WORK=$ZEMBRA_PG_WORK restart_throwaway_postgres"], check=True)
+            statuses = [server.request("POST", "/v1/runs", REPLAYS[-1], token=token, key="r")[0]
+                        for _ in range(4)]
+            # At most one failure for each connection the restart dropped; the retries then
+            # rank the run once.
+            self.assertIn(201, statuses)
+            failed = statuses.index(201)
+            self.assertTrue(1 <= failed <= 2, statuses)
+            self.assertEqual(statuses[failed:], [201] + [200] * (3 - failed))
+            mine = [e for e in server.leaderboard() if e["player"] == pid]
+            self.assertEqual(len(mine), 1)
+        finally:
+            server.stop()
+
+
 def free_port():
     import socket
     with socket.socket() as s:
@@ -553,8 +577,11 @@ def main():
     for database in ARGS.database:
         print("== zembra-server on " + database.split(":")[0], flush=True)
         suite = unittest.TestSuite()
-        for case in (ServerTests, KilledServerTests, BusyServerTests, SharedDatabaseTests,
-                     GameClientTests):
+        cases = [ServerTests, KilledServerTests, BusyServerTests, SharedDatabaseTests,
+                 GameClientTests]
+        if database.startswith("postgresql"):
+            cases.append(RestartedDatabaseTests)
+        for case in cases:
             bound = type(case.__name__, (case,), {"database": database})
             suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(bound))
         ok = unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() and ok

@@ -9,5 +9,7 @@ export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEMBRA_ASSETS=$PWD/assets
 source scripts/postgres-cluster.sh
 throwaway_postgres zembra-server-tests
 
+# The tests restart the cluster through this folder.
+export ZEMBRA_PG_WORK=$WORK
 python3 scripts/server_tests.py --build "$build" --work "$WORK" \
   --database "sqlite:$WORK/zembra-server.db" --database "$PG_URL"

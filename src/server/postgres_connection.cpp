@@ -75,6 +75,7 @@ public:
     void beginWrite() override { run("BEGIN ISOLATION LEVEL READ COMMITTED", {}); }
     // One lock number of the whole database for the schema.
     void lockSchema() override { run("SELECT pg_advisory_xact_lock(7215)", {}); }
+    bool broken() const override { return !connection_.is_open(); }
 
 private:
     pqxx::connection connection_;

@@ -30,6 +30,8 @@ public:
     virtual void beginWrite() = 0;
     // Serializes schema changes of many server processes; inside a write transaction.
     virtual void lockSchema() = 0;
+    // The database dropped the connection (a restart, a failover): only a new one will do.
+    virtual bool broken() const = 0;
     void commit() { run("COMMIT", {}); }
     void rollback() { run("ROLLBACK", {}); }
 };

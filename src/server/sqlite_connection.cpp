@@ -76,6 +76,7 @@ public:
     std::string idColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
     void beginWrite() override { run("BEGIN IMMEDIATE", {}); }
     void lockSchema() override {}
+    bool broken() const override { return false; }
 
 private:
     sqlite3* db_ = nullptr;

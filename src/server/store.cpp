@@ -1,5 +1,6 @@
 #include "server/store.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace server {
@@ -74,7 +75,7 @@ private:
 
 }  // namespace
 
-Store::Store(const std::string& url, int connections) {
+Store::Store(const std::string& url, int connections) : url_(url) {
     // SQLite takes one writer at a time and makes the others sleep and retry: one connection
     // shared in turn serves it better than several contending.
     const int count = url.rfind("sqlite:", 0) == 0 ? 1 : std::max(1, connections);
@@ -102,7 +103,19 @@ auto Store::with(F&& work) -> decltype(work(std::declval<SqlConnection&>())) {
             store.returned_.notify_one();
         }
     } giveBack{*this, db};
-    return work(*db);
+    try {
+        return work(*db);
+    } catch (const SqlError&) {
+        // A connection the database dropped is opened anew for the requests after this one.
+        if (db->broken()) {
+            try {
+                db = connect(url_);
+            } catch (const SqlError& e) {
+                std::fprintf(stderr, "zembra-server: %s\n", e.what());
+            }
+        }
+        throw;
+    }
 }
 
 void Store::migrate(SqlConnection& db) {

@@ -79,6 +79,7 @@ public:
     double bestBalancing(int64_t player, double minDistance);
 
 private:
+    std::string url_;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
     std::mutex mutex_;
     std::condition_variable returned_;
