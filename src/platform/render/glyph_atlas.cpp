@@ -1,5 +1,6 @@
 #include "platform/render/glyph_atlas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -7,7 +8,8 @@
 namespace engine {
 
 namespace {
-// Empty pixels between bitmaps, so filtering never bleeds a neighbour in.
+// Empty pixels around each bitmap, so filtering never bleeds a neighbour in. They are written
+// with the bitmap: after a clear() the texture still holds the old glyphs underneath.
 constexpr int kPadding = 1;
 }  // namespace
 
@@ -59,31 +61,40 @@ std::optional<AtlasGlyph> GlyphAtlas::find(FontLibrary& fonts, FontFace face, st
         glyphs_.emplace(key, glyph);
         return glyph;
     }
-    if (bitmap.width + kPadding > kSize || bitmap.height + kPadding > kSize) {
+    const int cellWidth = bitmap.width + 2 * kPadding;
+    const int cellHeight = bitmap.height + 2 * kPadding;
+    if (cellWidth > kSize || cellHeight > kSize) {
         // Larger than the whole atlas: drawn as nothing rather than over other glyphs.
         glyph.width = glyph.height = 0;
         glyphs_.emplace(key, glyph);
         return glyph;
     }
-    if (shelfX_ + bitmap.width + kPadding > kSize) {
+    if (shelfX_ + cellWidth > kSize) {
         shelfX_ = 0;
         shelfY_ += shelfHeight_;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + bitmap.height + kPadding > kSize) {
+    if (shelfY_ + cellHeight > kSize) {
         return std::nullopt;
+    }
+    staging_.assign(static_cast<std::size_t>(cellWidth) * cellHeight, 0);
+    for (int row = 0; row < bitmap.height; ++row) {
+        const auto from = bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(row) * bitmap.width;
+        std::copy(
+            from, from + bitmap.width,
+            staging_.begin() + static_cast<std::ptrdiff_t>(row + kPadding) * cellWidth + kPadding);
     }
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, bitmap.width, bitmap.height, GL_RED,
-                    GL_UNSIGNED_BYTE, bitmap.pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, cellWidth, cellHeight, GL_RED,
+                    GL_UNSIGNED_BYTE, staging_.data());
     constexpr float texel = 1.0f / kSize;
-    glyph.u0 = static_cast<float>(shelfX_) * texel;
-    glyph.v0 = static_cast<float>(shelfY_) * texel;
-    glyph.u1 = static_cast<float>(shelfX_ + bitmap.width) * texel;
-    glyph.v1 = static_cast<float>(shelfY_ + bitmap.height) * texel;
-    shelfX_ += bitmap.width + kPadding;
-    shelfHeight_ = std::max(shelfHeight_, bitmap.height + kPadding);
+    glyph.u0 = static_cast<float>(shelfX_ + kPadding) * texel;
+    glyph.v0 = static_cast<float>(shelfY_ + kPadding) * texel;
+    glyph.u1 = static_cast<float>(shelfX_ + kPadding + bitmap.width) * texel;
+    glyph.v1 = static_cast<float>(shelfY_ + kPadding + bitmap.height) * texel;
+    shelfX_ += cellWidth;
+    shelfHeight_ = std::max(shelfHeight_, cellHeight);
     glyphs_.emplace(key, glyph);
     return glyph;
 }

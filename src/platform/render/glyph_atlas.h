@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/gl.h"
 
@@ -57,6 +58,8 @@ private:
     int shelfX_ = 0;
     int shelfY_ = 0;
     int shelfHeight_ = 0;
+    // One bitmap with its empty border, kept to spare an allocation per glyph.
+    std::vector<std::uint8_t> staging_;
 };
 
 }  // namespace engine

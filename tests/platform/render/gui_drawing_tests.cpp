@@ -1,14 +1,20 @@
 // The GUI's draw list on the screen: text from the glyph atlas, outlines, pictures rasterized
 // from SVG, clipping, and enlarged screenshots.
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "gl_test.h"
 #include "platform/core/log.h"
+#include "platform/gui/font_library.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/skin.h"
+#include "platform/render/glyph_atlas.h"
 
 using engine::Rect;
 using engine::Vector4;
@@ -208,4 +214,44 @@ TEST_F(GuiDrawingTest, TextAfterAFreshlyRasterizedPictureStillShowsItsLetters) {
         const int letters = changed(alone, withPicture, area).first;
         EXPECT_EQ(letters, 0) << "at " << scale << "x the text looks as it does alone";
     }
+}
+
+// Regression: a cleared atlas kept the old glyphs' pixels in the texture, and a new bitmap placed
+// over them found them in its border, where filtering at the quad's edges picked them up as thin
+// lines around the letters.
+TEST(GlyphAtlasTest, ABitmapPlacedAfterAClearHasAnEmptyBorder) {
+    render_testing::OffscreenContext context{16, 16};
+    ASSERT_TRUE(context.ok()) << context.error();
+    engine::FontLibrary fonts;
+    ASSERT_TRUE(fonts.hasFaces(engine::FontWeight::Bold));
+    const engine::GlyphRef block = fonts.glyphFor(engine::FontWeight::Bold, U'M');
+    const engine::GlyphRef dot = fonts.glyphFor(engine::FontWeight::Bold, U'.');
+    engine::GlyphAtlas atlas;
+    ASSERT_TRUE(atlas.init());
+    // Fill the atlas with large letters, then start it over with a small one.
+    for (int size = 200; atlas.find(fonts, block.face, block.index, size, 0); ++size) {
+    }
+    atlas.clear();
+    const std::optional<engine::AtlasGlyph> placed = atlas.find(fonts, dot.face, dot.index, 20, 0);
+    ASSERT_TRUE(placed && placed->width > 0);
+
+    constexpr int kSize = engine::GlyphAtlas::kSize;
+    std::vector<std::uint8_t> texels(static_cast<size_t>(kSize) * kSize);
+    glBindTexture(GL_TEXTURE_2D, atlas.texture());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    const int x0 = static_cast<int>(std::lround(placed->u0 * kSize));
+    const int y0 = static_cast<int>(std::lround(placed->v0 * kSize));
+    int lit = 0;
+    for (int x = x0 - 1; x <= x0 + placed->width; ++x) {
+        for (const int y : {y0 - 1, y0 + placed->height}) {
+            lit += x >= 0 && y >= 0 && texels[static_cast<size_t>(y) * kSize + x] != 0;
+        }
+    }
+    for (int y = y0; y < y0 + placed->height; ++y) {
+        for (const int x : {x0 - 1, x0 + placed->width}) {
+            lit += x >= 0 && texels[static_cast<size_t>(y) * kSize + x] != 0;
+        }
+    }
+    EXPECT_EQ(lit, 0) << "texels lit around the new bitmap";
 }
