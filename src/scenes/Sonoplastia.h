@@ -1,8 +1,9 @@
 #pragma once
 // The sounds of the run and of the score screen, heard from what the game does: a step at each
-// foot contact of the walking clip, a wind bed as loud as the current gust, the vulture's call
-// once per pass, growing as it comes, the fall's whoosh and cry, and the score counting up. It
-// only reads the game; nothing of the run (state, random numbers) depends on it.
+// foot contact of the walking clip, a wind bed as loud as the wind looks, the vulture's call once
+// per pass, growing as it comes, the fall's whoosh and cry, and the score counting up; all of
+// them hold while the game is paused. It only reads the game; nothing of the run (state, random
+// numbers) depends on it.
 #include <random>
 #include <vector>
 
