@@ -6,6 +6,7 @@
 // The character walks all the time while an automatic player tilts against his lean, so the run
 // lasts; when he falls anyway the scene is reloaded into a new run outside the measurement.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include "app/trace.h"
 #include "game/GameManager.h"
@@ -96,7 +97,10 @@ void RunFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         const long before = testing_support::allocations();
+        // Under `valgrind --tool=callgrind --collect-atstart=no` only the measured frames count.
+        CALLGRIND_TOGGLE_COLLECT;
         game.Frame();
+        CALLGRIND_TOGGLE_COLLECT;
         const long made = testing_support::allocations() - before;
         allocations += made;
         ++frames;

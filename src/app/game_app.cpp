@@ -262,6 +262,8 @@ int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
     auto renderer = std::make_unique<engine::Renderer>(*engine);
     renderer->setGui(&systems->gui.drawList(), &systems->gui.fonts());
     renderer->installScreenCapture();
+    // A window keeps its picture between presents, so a frame that changes nothing is skipped.
+    renderer->setSkipUnchangedFrames(true);
     backend->setRenderer(renderer.get());
     // A resized window lays the screens out anew for its new shape.
     backend->setResizeHandler([](int, int) { GUIRects::Recriar(); });

@@ -69,6 +69,7 @@ bool MenuPrincipal::OpcoesAbertas() const {
 // While a view of the social service is drawn over the menu, the back key belongs to it: it
 // closes the view, it does not quit the game as well.
 void MenuPrincipal::onFrame() {
+    AjustarTaxaDeQuadros();
     if (Conectando()) {
         return;
     }
@@ -82,6 +83,16 @@ void MenuPrincipal::onFrame() {
     } else {
         engine::Engine::current().quit();
     }
+}
+
+void MenuPrincipal::onDisable() {
+    engine::Engine::current().setQuietScreen(false);
+}
+
+void MenuPrincipal::AjustarTaxaDeQuadros() const {
+    const Tela tela = TelaAtual::Get();
+    engine::Engine::current().setQuietScreen(!iniciando &&
+                                             (tela == Tela::Menu || tela == Tela::Opcoes));
 }
 
 // A replayed run starts straight away: the screen holds black, then clears onto the run, and the

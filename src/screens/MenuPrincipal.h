@@ -39,8 +39,13 @@ public:
     void onStart() override;
     void onFrame() override;
     void onGui() override;
+    // Whatever comes after the menu runs at the full rate.
+    void onDisable() override;
 
 private:
+    // The menu's only motion is the walker's idle sway: fewer frames keep its look, and a press
+    // or a key wakes the frame loop at once.
+    void AjustarTaxaDeQuadros() const;
     engine::Task IniciarPartida();
     void RegistrarAvaliacao();
 

@@ -185,6 +185,22 @@ TEST_F(MenuPrincipalTest, ButtonsActOnlyUntilARunIsBeingStarted) {
     EXPECT_NEAR(menu->alfa, alfa - 3 * 3 * kFrame, 1e-4);  // one step in each of 3 frames
 }
 
+// The idle menu (and the options over it) only sways: a window runs it at a quarter of the frame
+// rate; the walk to the line and the run get the full rate back.
+TEST_F(MenuPrincipalTest, TheIdleMenuAsksForAQuarterOfTheFramesUntilARunStarts) {
+    CarregarEEsperarMenu();
+    EXPECT_EQ(engine.frameRateNow(), engine.targetFrameRate() / 4);
+    const GUIRects& r = GUIRects::GetInstance();
+    Clicar(r.btOpcoes);
+    frame();
+    EXPECT_EQ(engine.frameRateNow(), engine.targetFrameRate() / 4);
+    Opcoes()->setEnabled(false);
+    frame();
+    Clicar(r.btJogar);
+    frame();
+    EXPECT_EQ(engine.frameRateNow(), engine.targetFrameRate());
+}
+
 TEST_F(MenuPrincipalTest, OptionsButtonOpensTheOptionsScreenInsteadOfTheMenu) {
     CarregarEEsperarMenu();
     Clicar(GUIRects::GetInstance().btOpcoes);

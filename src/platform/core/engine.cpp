@@ -477,6 +477,7 @@ void Engine::loadPendingScene() {
     // The new scene starts at the origin; what survives goes back to where it stood in it.
     moveRoots(-Vector3(originOffset_), true);
     originOffset_ = {0, 0, 0};
+    quietScreen_ = false;
     tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(),
                                 [](const TaskEntry& t) { return t.cancelled || !t.handle; }),
                  tasks_.end());

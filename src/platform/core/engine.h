@@ -3,6 +3,7 @@
 // order (scene load, input, time, first-frame steps, physics ticks, frame ticks, frame tasks,
 // drawing with the GUI passes, end-of-frame tasks, destroys). Backends feed it input and
 // elapsed time; tests drive it the same way.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -110,6 +111,13 @@ public:
     // --- Application
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // A screen whose only motion is slow (an idle menu) asks for fewer frames: a window then runs
+    // at a quarter of the target rate. A scene load ends it.
+    void setQuietScreen(bool quiet) { quietScreen_ = quiet; }
+    // The rate a window runs frames at now.
+    int frameRateNow() const {
+        return quietScreen_ ? std::max(1, targetFrameRate_ / kQuietDivisor) : targetFrameRate_;
+    }
     bool screenNeverSleeps() const { return neverSleep_; }
     void setScreenNeverSleeps(bool never) { neverSleep_ = never; }
     void quit() { quitRequested_ = true; }
@@ -172,7 +180,9 @@ private:
     GuiSystem* gui_ = nullptr;
     RenderSystem* renderer_ = nullptr;
 
+    static constexpr int kQuietDivisor = 4;
     int targetFrameRate_ = 60;
+    bool quietScreen_ = false;
     bool neverSleep_ = false;
     bool quitRequested_ = false;
     bool background_ = false;

@@ -38,6 +38,11 @@ public:
     virtual void beginFrame() = 0;
     // Puts the GUI's draw list on top and presents.
     virtual void endFrame() = 0;
+    // False when the last frame's picture was the one already on screen, and so was not drawn
+    // again: there is nothing to present.
+    virtual bool drewLastFrame() const { return true; }
+    // What is on screen was lost (the window was exposed or resized): draw the next frame whole.
+    virtual void redrawNextFrame() {}
 };
 
 }  // namespace engine

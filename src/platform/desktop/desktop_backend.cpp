@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <thread>
@@ -194,10 +196,12 @@ bool DesktopBackend::runFrame() {
     if (afterFrame_) {
         afterFrame_();
     }
-    if (shown) {
+    // A frame that showed nothing new drew nothing: the picture on screen stands.
+    const bool presented = shown && (!renderer_ || renderer_->drewLastFrame());
+    if (presented) {
         window_->swap();
     }
-    limitFrameRate();
+    limitFrameRate(presented);
     return !engine_.quitRequested();
 }
 
@@ -208,7 +212,20 @@ void DesktopBackend::run() {
 
 void DesktopBackend::pollEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    bool woken = wakingEvent_.has_value();
+    if (woken) {
+        e = *wakingEvent_;
+        wakingEvent_.reset();
+    }
+    while (woken || SDL_PollEvent(&e)) {
+        woken = false;
+        if (renderer_ && e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+             e.window.event == SDL_WINDOWEVENT_SHOWN ||
+             e.window.event == SDL_WINDOWEVENT_RESTORED)) {
+            renderer_->redrawNextFrame();
+        }
         devices_->handle(e);
     }
 }
@@ -287,15 +304,42 @@ void DesktopBackend::followTyping() {
     }
 }
 
-void DesktopBackend::limitFrameRate() {
-    const int fps = engine_.targetFrameRate();
-    // Vsync at a refresh rate no higher than the target already paces the frames.
+namespace {
+
+bool onlyPointerMotionQueued() {
+    SDL_PumpEvents();
+    std::array<SDL_Event, 32> queued{};
+    const int n = SDL_PeepEvents(queued.data(), static_cast<int>(queued.size()), SDL_PEEKEVENT,
+                                 SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return std::all_of(queued.begin(), queued.begin() + std::max(n, 0),
+                       [](const SDL_Event& e) { return e.type == SDL_MOUSEMOTION; });
+}
+
+}  // namespace
+
+void DesktopBackend::limitFrameRate(bool presented) {
+    const int fps = engine_.frameRateNow();
+    // Vsync at a refresh rate no higher than the target already paces the frames it presents.
     const int refresh = window_->refreshRate();
-    const bool vsyncPaces = window_->vsync() && refresh > 0 && refresh <= fps + 1;
+    const bool vsyncPaces = presented && window_->vsync() && refresh > 0 && refresh <= fps + 1;
     const double wait =
         limiter_.waitAfterFrame(counterSeconds(SDL_GetPerformanceCounter()), vsyncPaces ? 0 : fps);
-    if (wait > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    if (wait <= 0) {
+        return;
+    }
+    // Waiting for an event rather than sleeping: a press or a key is taken the moment it comes,
+    // however slow the frames. Pointer motion waits for the frame's slot, or a fast mouse would
+    // set the frame rate.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
+    const int milliseconds = static_cast<int>(std::ceil(wait * 1000));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, milliseconds) == 1) {
+        // Taken off the queue (waiting without taking would leave SDL's end-of-poll mark before
+        // later events): the next frame handles it first.
+        wakingEvent_ = e;
+        if (e.type == SDL_MOUSEMOTION && onlyPointerMotionQueued()) {
+            std::this_thread::sleep_until(deadline);
+        }
     }
 }
 

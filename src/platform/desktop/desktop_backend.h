@@ -9,6 +9,8 @@
 // Lifetimes: the backend lives inside the engine's lifetime. The GL context is current once
 // open() returns, so that is when to construct a renderer; hand it over with setRenderer() and
 // destroy it before the backend, after setRenderer(nullptr).
+#include <SDL2/SDL_events.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,7 +86,9 @@ private:
     void followScreenSaver();
     void followTyping();
     FrameInput frameInput(double elapsed);
-    void limitFrameRate();
+    void limitFrameRate(bool presented);
+    // The event that ended the wait for the next frame, handled first in the next frame.
+    std::optional<SDL_Event> wakingEvent_;
 };
 
 }  // namespace engine

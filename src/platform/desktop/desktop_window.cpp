@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -37,6 +38,21 @@ bool askForVsync() {
 bool isSet(const char* variable) {
     const char* value = SDL_getenv(variable);
     return value && *value;
+}
+
+// Mesa's llvmpipe and softpipe, and SwiftShader.
+bool softwareRasterizer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) {
+        return false;
+    }
+    const std::string renderer(name);
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"}) {
+        if (renderer.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -95,6 +111,18 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options)
         w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
         w->context_ = w->window_ ? SDL_GL_CreateContext(w->window_) : nullptr;
+        if (w->context_ && samples > 0 && softwareRasterizer()) {
+            // Shading every sample on the CPU tripled the cost of a frame (26 frames a second
+            // at 1280x720 instead of 60): a software rasterizer gets a plain window.
+            Log::info(std::string("desktop: ") +
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+                      " draws on the CPU; no multisampling");
+            SDL_GL_DeleteContext(w->context_);
+            w->context_ = nullptr;
+            SDL_DestroyWindow(w->window_);
+            w->window_ = nullptr;
+            continue;
+        }
         if (w->context_) {
             break;
         }

@@ -29,6 +29,7 @@ struct Border {
 struct QuadCommand {
     Rect rect;
     Colour colour = kWhite;
+    bool operator==(const QuadCommand&) const = default;
 };
 
 enum class GlyphStyle { Plain, Outline, Shadow };
@@ -37,6 +38,7 @@ enum class GlyphStyle { Plain, Outline, Shadow };
 struct PlacedGlyph {
     std::uint32_t index = 0;
     Vector2 position{0, 0};
+    bool operator==(const PlacedGlyph&) const = default;
 };
 
 // A run of glyphs of one face. Rasterize each with FontLibrary::rasterize(face, index,
@@ -51,6 +53,7 @@ struct TextCommand {
     Colour colour = kWhite;
     std::uint32_t firstGlyph = 0;
     std::uint32_t glyphCount = 0;
+    bool operator==(const TextCommand&) const = default;
 };
 
 // A picture is the SVG file assets/gui/<name>.svg, drawn stretched over rect.
@@ -61,14 +64,18 @@ struct PictureCommand {
     Border source;  // 9-slice edges in the SVG's own units
     Border border;  // the same edges on the screen, in pixels
     bool keepAspect = false;
+    bool operator==(const PictureCommand&) const = default;
 };
 
 // Clip to rect (already intersected with the enclosing clip) until the matching pop.
 struct PushClipCommand {
     Rect rect;
+    bool operator==(const PushClipCommand&) const = default;
 };
 
-struct PopClipCommand {};
+struct PopClipCommand {
+    bool operator==(const PopClipCommand&) const = default;
+};
 
 using DrawCommand =
     std::variant<QuadCommand, TextCommand, PictureCommand, PushClipCommand, PopClipCommand>;
@@ -89,6 +96,11 @@ public:
     const std::vector<DrawCommand>& commands() const { return commands_; }
     std::span<const PlacedGlyph> glyphs(const TextCommand& run) const;
     const std::string& pictureName(std::uint32_t picture) const { return pictures_[picture]; }
+    // The same commands, glyphs and pictures: the same picture on the screen.
+    bool operator==(const DrawList& other) const {
+        return commands_ == other.commands_ && glyphs_ == other.glyphs_ &&
+               pictures_ == other.pictures_;
+    }
 
 private:
     std::vector<DrawCommand> commands_;

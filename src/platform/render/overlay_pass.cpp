@@ -83,7 +83,9 @@ void OverlayPass::draw(const Engine& engine, const DrawList* list, FontLibrary* 
     glUniform2f(program_.uniform("uScreen"), screen_.x, screen_.y);
     glBindVertexArray(array_);
 
-    drawRetained(engine);
+    for (const RetainedQuad& quad : retained(engine, screen_)) {
+        addQuad(quad.rect, kWholeTexture, quad.colour, kFlat);
+    }
     if (list) {
         drawList(*list, fonts);
     }
@@ -94,8 +96,10 @@ void OverlayPass::draw(const Engine& engine, const DrawList* list, FontLibrary* 
     glBindVertexArray(0);
 }
 
-void OverlayPass::drawRetained(const Engine& engine) {
-    const Rect whole{0, 0, screen_.x, screen_.y};
+const std::vector<OverlayPass::RetainedQuad>& OverlayPass::retained(const Engine& engine,
+                                                                    Vector2 screen) {
+    retained_.clear();
+    const Rect whole{0, 0, screen.x, screen.y};
     for (const auto& object : engine.objects()) {
         for (const auto& component : object->components()) {
             if (!component->isActiveAndEnabled()) {
@@ -104,17 +108,18 @@ void OverlayPass::drawRetained(const Engine& engine) {
             if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get())) {
                 Vector4 colour = group->colour;
                 colour.a *= group->alpha();
-                addQuad(whole, kWholeTexture, colour, kFlat);
+                retained_.push_back({whole, colour});
             } else if (const auto* fill = dynamic_cast<const FillImage*>(component.get())) {
-                const Rect area{fill->area.x * screen_.x, fill->area.y * screen_.y,
-                                fill->area.width * screen_.x, fill->area.height * screen_.y};
-                addQuad(area, kWholeTexture, fill->background, kFlat);
+                const Rect area{fill->area.x * screen.x, fill->area.y * screen.y,
+                                fill->area.width * screen.x, fill->area.height * screen.y};
+                retained_.push_back({area, fill->background});
                 Rect filled = area;
                 filled.width *= fill->fillAmount();
-                addQuad(filled, kWholeTexture, fill->colour, kFlat);
+                retained_.push_back({filled, fill->colour});
             }
         }
     }
+    return retained_;
 }
 
 void OverlayPass::drawList(const DrawList& list, FontLibrary* fonts) {

@@ -32,6 +32,15 @@ public:
     void draw(const Engine& engine, const DrawList* list, FontLibrary* fonts, Vector2 screen,
               float scale);
 
+    // A flat rectangle of the retained UI (a canvas group's veil, a fill image's parts).
+    struct RetainedQuad {
+        Rect rect;
+        Vector4 colour;
+        bool operator==(const RetainedQuad&) const = default;
+    };
+    // The retained UI's rectangles on a screen of this size, in drawing order.
+    const std::vector<RetainedQuad>& retained(const Engine& engine, Vector2 screen);
+
 private:
     struct OverlayVertex {
         float x, y, u, v;
@@ -48,11 +57,11 @@ private:
     const FontLibrary* atlasFonts_ = nullptr;
     std::vector<OverlayVertex> vertices_;
     std::vector<Rect> clips_;
+    std::vector<RetainedQuad> retained_;
     GLuint picture_ = 0;
     Vector2 screen_{1, 1};
     float scale_ = 1;
 
-    void drawRetained(const Engine& engine);
     void drawList(const DrawList& list, FontLibrary* fonts);
     void drawText(const DrawList& list, const TextCommand& run, FontLibrary& fonts);
     void drawPicture(const DrawList& list, const PictureCommand& command);

@@ -21,6 +21,13 @@ struct Renderer::Impl {
     const DrawList* drawList = nullptr;
     FontLibrary* fonts = nullptr;
     bool capturing = false;
+    bool skipUnchanged = false;
+    bool drewLast = false;
+    bool redraw = true;
+    // What is on screen: the scene's picture key, the retained UI and the GUI's list.
+    std::vector<double> shownScene;
+    std::vector<OverlayPass::RetainedQuad> shownRetained;
+    std::optional<DrawList> shownGui;
 
     explicit Impl(Engine& e) : engine(e) {}
 
@@ -112,21 +119,69 @@ Image Renderer::readScreen() const {
     return RenderTarget::read(impl_->engine.screenWidth(), impl_->engine.screenHeight());
 }
 
+void Renderer::setSkipUnchangedFrames(bool skip) {
+    impl_->skipUnchanged = skip;
+    impl_->redraw = true;
+}
+
+void Renderer::redrawNextFrame() {
+    impl_->redraw = true;
+}
+
+bool Renderer::drewLastFrame() const {
+    return impl_->drewLast;
+}
+
+// The scene is found as it stands before the GUI passes, as always; when unchanged frames are
+// skipped it is drawn at the end, once the GUI's list shows whether anything changed at all.
 void Renderer::beginFrame() {
-    const int width = impl_->engine.screenWidth();
-    const int height = impl_->engine.screenHeight();
-    if (!impl_->ok || width <= 0 || height <= 0) {
+    Impl& r = *impl_;
+    r.drewLast = false;
+    const int width = r.engine.screenWidth();
+    const int height = r.engine.screenHeight();
+    if (!r.ok || width <= 0 || height <= 0) {
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    impl_->drawScene(width, height);
+    r.scene.prepare(r.engine, width, height);
+    if (!r.skipUnchanged) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        r.scene.render();
+    }
 }
 
 void Renderer::endFrame() {
-    if (impl_->ok && impl_->engine.screenWidth() > 0 && impl_->engine.screenHeight() > 0) {
-        impl_->drawOverlay(1);
+    Impl& r = *impl_;
+    const int width = r.engine.screenWidth();
+    const int height = r.engine.screenHeight();
+    if (!r.ok || width <= 0 || height <= 0) {
+        return;
     }
+    if (r.skipUnchanged) {
+        const auto& retained = r.overlay.retained(r.engine, r.screen());
+        const bool same = !r.redraw && r.scene.pictureKey() == r.shownScene &&
+                          retained == r.shownRetained &&
+                          (r.drawList ? r.shownGui && *r.drawList == *r.shownGui : !r.shownGui);
+        if (same) {
+            return;
+        }
+        r.shownScene = r.scene.pictureKey();
+        r.shownRetained = retained;
+        // Assigned, not rebuilt: the kept copies reuse their storage from frame to frame.
+        if (!r.drawList) {
+            r.shownGui.reset();
+        } else if (r.shownGui) {
+            *r.shownGui = *r.drawList;
+        } else {
+            r.shownGui = *r.drawList;
+        }
+        r.redraw = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        r.scene.render();
+    }
+    r.drawOverlay(1);
+    r.drewLast = true;
 }
 
 std::size_t Renderer::meshesDrawn() const {

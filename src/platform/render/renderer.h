@@ -38,8 +38,16 @@ public:
     // The window's framebuffer as the last frame left it.
     Image readScreen() const;
 
+    // In a window: a frame whose picture is the one already on screen (to a pixel) is not drawn
+    // again, and drewLastFrame() tells the backend that there is nothing to present. Off by
+    // default, for targets that lose their picture when a frame draws nothing.
+    void setSkipUnchangedFrames(bool skip);
+    // The next frame is drawn whatever it shows (the window was exposed or resized).
+    void redrawNextFrame() override;
+
     void beginFrame() override;
     void endFrame() override;
+    bool drewLastFrame() const override;
 
     // Meshes drawn by the last scene pass (after culling).
     std::size_t meshesDrawn() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -167,18 +168,65 @@ void ScenePass::setSharedUniforms(const GlProgram& program, const EnvironmentSet
 }
 
 void ScenePass::draw(const Engine& engine, int width, int height) {
-    EnvironmentSettings env;
+    prepare(engine, width, height);
+    render();
+}
+
+void ScenePass::prepare(const Engine& engine, int width, int height) {
+    env_ = EnvironmentSettings{};
     for (const auto& object : engine.objects()) {
         const Environment* found = object->getComponent<Environment>();
         if (found && found->isActiveAndEnabled()) {
-            env = found->settings;
+            env_ = found->settings;
             break;
         }
     }
-    const float sunLength = glm::length(env.sunDirection);
-    const Vector3 sunDirection = sunLength > 0 ? env.sunDirection / sunLength : Vector3(0, 1, 0);
-    const View view = findView(engine, width, height);
-    collect(engine, view);
+    const float sunLength = glm::length(env_.sunDirection);
+    sunDirection_ = sunLength > 0 ? env_.sunDirection / sunLength : Vector3(0, 1, 0);
+    view_ = findView(engine, width, height);
+    collect(engine, view_);
+    makeKey(width, height);
+}
+
+// The view and the light exactly; each mesh by what it is and where its centre and the ends of
+// its three axes (at its radius) land on the screen, to the pixel.
+void ScenePass::makeKey(int width, int height) {
+    static_assert(sizeof(EnvironmentSettings) % sizeof(float) == 0);
+    key_.clear();
+    key_.push_back(width);
+    key_.push_back(height);
+    const float* matrix = glm::value_ptr(view_.viewProjection);
+    key_.insert(key_.end(), matrix, matrix + 16);
+    const auto* light = reinterpret_cast<const float*>(&env_);
+    key_.insert(key_.end(), light, light + sizeof(EnvironmentSettings) / sizeof(float));
+    const Vector2 half(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);
+    for (const Item& item : items_) {
+        const MeshRenderer& r = *item.renderer;
+        // Addresses are below 2^48, exact in a double.
+        key_.push_back(static_cast<double>(reinterpret_cast<std::uintptr_t>(r.mesh.get())));
+        key_.push_back(static_cast<double>(r.material));
+        key_.insert(key_.end(), glm::value_ptr(r.tint), glm::value_ptr(r.tint) + 4);
+        const Vector3 centre = r.mesh->centre();
+        const float radius = r.mesh->radius();
+        for (const Vector3 point :
+             {centre, centre + Vector3(radius, 0, 0), centre + Vector3(0, radius, 0),
+              centre + Vector3(0, 0, radius)}) {
+            const Vector4 clip = view_.viewProjection * (item.model * Vector4(point, 1));
+            if (clip.w <= 0) {
+                key_.push_back(-1e9);
+                continue;
+            }
+            const Vector2 pixel = (Vector2(clip) / clip.w + 1.0f) * half;
+            key_.push_back(std::round(pixel.x));
+            key_.push_back(std::round(pixel.y));
+        }
+    }
+}
+
+void ScenePass::render() {
+    const View& view = view_;
+    const EnvironmentSettings& env = env_;
+    const Vector3 sunDirection = sunDirection_;
 
     // The sky first, over everything and without the depth test: it covers most of the
     // screen, and testing depth for it costs more than the meshes it would skip.

@@ -24,8 +24,15 @@ public:
 
     // Needs a current GL context.
     bool init();
-    // Draws into the bound framebuffer, whose size is given.
+    // Draws into the bound framebuffer, whose size is given: prepare, then render.
     void draw(const Engine& engine, int width, int height);
+    // Finds the view, the light and the visible meshes of the scene as it is now.
+    void prepare(const Engine& engine, int width, int height);
+    // Draws what prepare found.
+    void render();
+    // What the prepared picture looks like, to a pixel: equal keys show the same picture (meshes
+    // that moved by less than a pixel count as still).
+    const std::vector<double>& pictureKey() const { return key_; }
     std::size_t meshesDrawn() const { return drawn_; }
 
 private:
@@ -52,12 +59,17 @@ private:
     GLuint sunArray_ = 0;
     GLuint sunBuffer_ = 0;
     std::vector<Item> items_;
+    View view_;
+    EnvironmentSettings env_;
+    Vector3 sunDirection_{0, 1, 0};
+    std::vector<double> key_;
     std::size_t drawn_ = 0;
     long framesSincePurge_ = 0;
     bool warnedNoCamera_ = false;
 
     View findView(const Engine& engine, int width, int height);
     void collect(const Engine& engine, const View& view);
+    void makeKey(int width, int height);
     void setSharedUniforms(const GlProgram& program, const EnvironmentSettings& env,
                            Vector3 sunDirection) const;
     void drawMeshes(const View& view, const EnvironmentSettings& env, Vector3 sunDirection);

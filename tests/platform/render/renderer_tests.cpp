@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "gl_test.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/retained_ui.h"
+#include "platform/gui/draw_list.h"
 #include "platform/render/environment.h"
 #include "platform/render/gl.h"
 #include "platform/services/screen_capture.h"
@@ -300,4 +302,55 @@ TEST_F(GlesRenderTest, TheSceneDrawsOnAGles30Context) {
     EXPECT_GT(distinctColours(image), 20u);
     const Vector4 middle = image.pixel(80, 45);
     EXPECT_GT(middle.r, middle.g + 0.2f) << "the red box fills the middle";
+}
+
+// In a window the picture stays between presents: a frame that would draw what is already there
+// (to a pixel) draws nothing, and any change that shows draws the whole frame again.
+TEST_F(RenderTest, AFrameThatShowsNothingNewIsNotDrawnAgain) {
+    engine::Object& caixa = addBox({0, 0, 0}, {0.9f, 0.2f, 0.1f});
+    auto& veu = engine.createObject("fade").addComponent<engine::CanvasGroup>();
+    veu.setAlpha(0);
+    engine::DrawList gui;
+    renderer->setGui(&gui, nullptr);
+    renderer->setSkipUnchangedFrames(true);
+    engine.setRenderer(renderer.get());
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool drawn;
+    } cases[] = {
+        {"the first frame", [] {}, true},
+        {"nothing", [] {}, false},
+        {"a move of a hundredth of a pixel",
+         [&] {
+             caixa.translate({0.001f, 0, 0});
+         },
+         false},
+        {"a move of several pixels",
+         [&] {
+             caixa.translate({0.5f, 0, 0});
+         },
+         true},
+        {"nothing again", [] {}, false},
+        {"the veil's alpha", [&] { veu.setAlpha(0.25f); }, true},
+        {"a quad in the GUI's list",
+         [&] {
+             gui.addQuad({1, 1, 10, 10}, {0, 0, 1, 1});
+         },
+         true},
+        {"the same list", [] {}, false},
+        {"a lost picture", [&] { renderer->redrawNextFrame(); }, true},
+        {"a smaller screen", [&] { engine.setScreenSize(kWidth / 2, kHeight / 2); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        frame();
+        EXPECT_EQ(renderer->drewLastFrame(), c.drawn);
+    }
+    frame();
+    EXPECT_FALSE(renderer->drewLastFrame());
+    const Vector4 middle = centre(renderer->readScreen());
+    EXPECT_GT(middle.r, middle.g + 0.2f) << "a skipped frame leaves the last picture";
+    engine.setRenderer(nullptr);
 }
