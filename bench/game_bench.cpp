@@ -125,6 +125,30 @@ BENCHMARK(RunFrame)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
 
+// The same 20,000 frames (five and a half minutes) of a run near the start and 10 km out, for a
+// like-for-like comparison (RunFrame's iteration counts differ between its arguments): CPU time
+// here, instructions under `valgrind --tool=callgrind --collect-atstart=no`.
+void LongRun(benchmark::State& state) {
+    const auto distance = static_cast<float>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        HeadlessGame game(distance);
+        state.ResumeTiming();
+        for (int frame = 0; frame < 20000; ++frame) {
+            if (game.Fallen()) {
+                state.PauseTiming();
+                game.NewRun(distance);
+                state.ResumeTiming();
+            }
+            CALLGRIND_TOGGLE_COLLECT;
+            game.Frame();
+            CALLGRIND_TOGGLE_COLLECT;
+        }
+    }
+}
+BENCHMARK(LongRun)->ArgName("m")->Arg(10)->Arg(10000)->Iterations(1)->Repetitions(3)->Unit(
+    benchmark::kMillisecond);
+
 // An hour of play, 216,000 frames at 60 per second, with the trace line of every frame made or
 // not (argument 1 or 0); a fall starts the next run, as a player's replays would. Whole-process
 // CPU time, so nothing the game does on other threads escapes.
