@@ -153,6 +153,13 @@ btTransform placement(const Object& object, const ColliderShape& shape) {
     return poseOf(object) * btTransform(btQuaternion::getIdentity(), toBullet(shape.center));
 }
 
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 struct ColliderSlot {
@@ -206,7 +213,10 @@ struct BodySlot {
 
 struct PhysicsWorld::Impl {
     MeetingRule rule;
-    btDefaultCollisionConfiguration configuration;
+    // Bullet's pools default to 4,096 contact manifolds and collision algorithms (4 MB written at
+    // start); a scene here has a few dozen pairs at most. A pool that runs out borrows from the
+    // heap.
+    btDefaultCollisionConfiguration configuration{poolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
