@@ -106,52 +106,97 @@ std::string metres(double distance) {
     return text;
 }
 
+// A field of an object when it is there with the type asked for. Nothing here throws: the
+// browser build cannot catch.
+template <class T>
+std::optional<T> field(const json& object, const char* key) {
+    if (!object.is_object() || !object.contains(key)) {
+        return std::nullopt;
+    }
+    const json& value = object[key];
+    bool fits = false;
+    if constexpr (std::is_same_v<T, std::string>) {
+        fits = value.is_string();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        fits = value.is_boolean();
+    } else if constexpr (std::is_integral_v<T>) {
+        fits = value.is_number_integer();
+    } else {
+        fits = value.is_number();
+    }
+    return fits ? std::optional<T>(value.get<T>()) : std::nullopt;
+}
+
+const json* arrayOf(const json& body, const char* key) {
+    return body.is_object() && body.contains(key) && body[key].is_array() ? &body[key] : nullptr;
+}
+
+// The view of an answer in the server's form; nothing for anything else, and the view stays.
 template <class Read>
 std::optional<SocialViewContent> readAnswer(const HttpAnswer& answer, Read read) {
     const json body = json::parse(answer.body, nullptr, false);
-    if (answer.status != 200 || !body.is_object()) {
+    if (answer.status != 200) {
         return std::nullopt;
     }
-    try {
-        return read(body);
-    } catch (const json::exception& e) {
-        Log::error(std::string("online: the server's answer cannot be read: ") + e.what());
-        return std::nullopt;
-    }
-}
-
-SocialViewContent leaderboardOf(const json& body, std::optional<int64_t> me) {
-    SocialViewContent view{"Leaderboard", "Not ranked yet", "No runs yet", {}};
-    if (me && body.at("around").at("rank").is_number()) {
-        view.subtitle = "Your rank: " + std::to_string(body["around"]["rank"].get<int64_t>());
-    }
-    for (const json& e : body.at("entries").get<std::vector<json>>()) {
-        const bool mine = me && e.at("player").get<int64_t>() == *me;
-        view.rows.push_back(
-            {std::to_string(e.at("rank").get<int64_t>()) + ".  " + e.at("name").get<std::string>(),
-             mine ? "you" : "", metres(e.at("distance").get<double>()), "", !mine});
+    auto view = read(body);
+    if (!view) {
+        Log::error("online: the server's answer is not in its form");
     }
     return view;
 }
 
-SocialViewContent achievementsOf(const json& body) {
+// `me` is the player the leaderboard was asked around, if any.
+std::optional<SocialViewContent> leaderboardOf(const json& body, std::optional<int64_t> me) {
+    const json* entries = arrayOf(body, "entries");
+    if (!entries) {
+        return std::nullopt;
+    }
+    SocialViewContent view{"Leaderboard", "Not ranked yet", "No runs yet", {}};
+    if (const auto rank =
+            me && body.contains("around") ? field<int64_t>(body["around"], "rank") : std::nullopt) {
+        view.subtitle = "Your rank: " + std::to_string(*rank);
+    }
+    for (const json& e : *entries) {
+        const auto rank = field<int64_t>(e, "rank");
+        const auto player = field<int64_t>(e, "player");
+        const auto name = field<std::string>(e, "name");
+        const auto distance = field<double>(e, "distance");
+        if (!rank || !player || !name || !distance) {
+            return std::nullopt;
+        }
+        const bool mine = player == me;
+        view.rows.push_back({std::to_string(*rank) + ".  " + *name, mine ? "you" : "",
+                             metres(*distance), "", !mine});
+    }
+    return view;
+}
+
+std::optional<SocialViewContent> achievementsOf(const json& body) {
+    const json* achievements = arrayOf(body, "achievements");
+    if (!achievements) {
+        return std::nullopt;
+    }
     SocialViewContent view{"Achievements", "", "No achievements", {}};
     int unlocked = 0;
-    for (const json& a : body.at("achievements").get<std::vector<json>>()) {
-        const std::string id = a.at("id").get<std::string>();
-        std::string name = id;
+    for (const json& a : *achievements) {
+        const auto id = field<std::string>(a, "id");
+        const auto done = field<bool>(a, "unlocked");
+        const auto progress = field<double>(a, "progress");
+        if (!id || !done || !progress) {
+            return std::nullopt;
+        }
+        std::string name = *id;
         std::string description;
         for (const AchievementInfo& info : localSocial().achievementCatalogue()) {
-            if (info.id == id) {
+            if (info.id == *id) {
                 name = info.name;
                 description = info.description;
             }
         }
-        const bool done = a.at("unlocked").get<bool>();
-        unlocked += done ? 1 : 0;
-        char progress[16];
-        std::snprintf(progress, sizeof progress, "%.0f%%", a.at("progress").get<double>());
-        view.rows.push_back({name, description, done ? "Unlocked" : "Locked", progress, !done});
+        unlocked += *done ? 1 : 0;
+        char percent[16];
+        std::snprintf(percent, sizeof percent, "%.0f%%", *progress);
+        view.rows.push_back({name, description, *done ? "Unlocked" : "Locked", percent, !*done});
     }
     view.subtitle =
         std::to_string(unlocked) + " of " + std::to_string(view.rows.size()) + " unlocked";
@@ -423,10 +468,13 @@ void OnlineSocial::retryLater() {
 // registered. An answer that is not what the server sends leaves the view as it was.
 void OnlineSocial::refreshViews() {
     const std::string around = playerId_ ? "&around=" + std::to_string(*playerId_) : "";
-    submit({"GET", "/v1/leaderboard?limit=10" + around, "", {}, [this](const HttpAnswer& answer) {
-                if (auto view = readAnswer(answer, [this](const json& body) {
-                        return leaderboardOf(body, playerId_);
-                    })) {
+    submit({"GET",
+            "/v1/leaderboard?limit=10" + around,
+            "",
+            {},
+            [this, me = playerId_](const HttpAnswer& answer) {
+                if (auto view = readAnswer(
+                        answer, [me](const json& body) { return leaderboardOf(body, me); })) {
                     setLeaderboard(std::move(*view));
                 }
             }});
