@@ -452,6 +452,20 @@ class GameClientTests(unittest.TestCase):
         finally:
             server.stop()
 
+    def test_an_achievement_the_server_unlocks_is_announced_once(self):
+        server = Server(self.database, "--listen", "127.0.0.1:%d" % self.port)
+        try:
+            play(self.data, self.url, "scripts/examples/caminhada_com_medalhas.txt")
+            with open(os.path.join(self.data, "zembra.log")) as f:
+                announced = [l for l in f if "online: achievement unlocked:" in l]
+            self.assertEqual(len(announced), 2, "the run earns two medals")
+            play(self.data, self.url, "scripts/examples/caminhada_com_medalhas.txt")
+            with open(os.path.join(self.data, "zembra.log")) as f:
+                again = [l for l in f if "online: achievement unlocked:" in l]
+            self.assertEqual(again, [], "a medal held already is not announced again")
+        finally:
+            server.stop()
+
     def test_answers_not_in_the_servers_words_keep_the_run_and_the_player(self):
         server = Server(self.database, "--listen", "127.0.0.1:%d" % self.port)
         play(self.data, self.url, self.idle, "--player-name", "Kept %d" % GameClientTests.runs)

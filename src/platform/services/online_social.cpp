@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -203,6 +204,17 @@ std::optional<SocialViewContent> achievementsOf(const json& body) {
     return view;
 }
 
+// The ids the server marks unlocked in an answer achievementsOf reads.
+std::set<std::string> unlockedIdsOf(const json& body) {
+    std::set<std::string> ids;
+    for (const json& a : *arrayOf(body, "achievements")) {
+        if (*field<bool>(a, "unlocked")) {
+            ids.insert(*field<std::string>(a, "id"));
+        }
+    }
+    return ids;
+}
+
 }  // namespace
 
 OnlineSocial::OnlineSocial(Engine& engine, std::string serverUrl, EvidenceSource evidence)
@@ -376,6 +388,7 @@ void OnlineSocial::registerPlayer() {
                         " VALUES (?, ?, ?, ?)",
                         {url_, std::to_string(*playerId_), token_, name});
                     name_ = name;
+                    unlocked_.emplace();
                     Log::info("online: registered as " + name);
                     // A name chosen while the registration was on its way.
                     takeChosenName();
@@ -486,11 +499,33 @@ void OnlineSocial::refreshViews() {
             "",
             {},
             [this](const HttpAnswer& answer) {
-                if (auto view = readAnswer(answer, achievementsOf)) {
+                std::set<std::string> unlocked;
+                if (auto view = readAnswer(answer, [&unlocked](const json& body) {
+                        auto read = achievementsOf(body);
+                        if (read) {
+                            unlocked = unlockedIdsOf(body);
+                        }
+                        return read;
+                    })) {
                     achievements_ = std::move(*view);
                     updateSocialView(SocialView::Achievements, achievements_);
+                    announceNewUnlocks(unlocked);
                 }
             }});
+}
+
+// The server decides the unlocks; each one it reports first is announced as the local service
+// announces its own. The first answer of a process only says what was unlocked before.
+void OnlineSocial::announceNewUnlocks(const std::set<std::string>& unlocked) {
+    if (unlocked_) {
+        for (const std::string& id : unlocked) {
+            if (!unlocked_->count(id)) {
+                Log::info("online: achievement unlocked: " + id);
+                announceAchievementUnlocked(localSocial().infoOf(id));
+            }
+        }
+    }
+    unlocked_ = unlocked;
 }
 
 void OnlineSocial::setLeaderboard(SocialViewContent view) {

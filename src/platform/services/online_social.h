@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,9 @@ private:
     bool sending_ = false;
     bool inFlight_ = false;
     std::chrono::milliseconds retry_{5000};
+    // The achievements the server last said are unlocked; none known before its first answer
+    // in this process (a new player has none).
+    std::optional<std::set<std::string>> unlocked_;
     std::map<std::string, std::function<void(bool)>> handlers_;  // by run key
     SocialViewContent leaderboard_;
     SocialViewContent achievements_;
@@ -108,6 +112,7 @@ private:
     void sendNext();
     void onRunAnswer(const std::string& key, const HttpAnswer& answer);
     void refreshViews();
+    void announceNewUnlocks(const std::set<std::string>& unlocked);
 };
 
 }  // namespace engine

@@ -154,16 +154,6 @@ bool isUnlocked(sqlite3* db, const std::string& id) {
     return select && sqlite3_step(select.get()) == SQLITE_ROW;
 }
 
-void announceUnlock(AchievementInfo info) {
-    complete(
-        [info = std::move(info)](bool) {
-            if (g_unlockedListener) {
-                g_unlockedListener(info);
-            }
-        },
-        true);
-}
-
 }  // namespace
 
 bool LocalSocial::isSignedIn() const {
@@ -206,7 +196,7 @@ void LocalSocial::reportAchievement(const std::string& id, double progress,
         ok = step(upsert, db);
     }
     if (ok && unlocks) {
-        announceUnlock(infoOf(id));
+        announceAchievementUnlocked(infoOf(id));
     }
     complete(std::move(done), ok);
 }
@@ -301,6 +291,16 @@ SocialService& social() {
 
 void useSocialService(SocialService* service) {
     g_installed = service;
+}
+
+void announceAchievementUnlocked(AchievementInfo info) {
+    complete(
+        [info = std::move(info)](bool) {
+            if (g_unlockedListener) {
+                g_unlockedListener(info);
+            }
+        },
+        true);
 }
 
 void setAchievementUnlockedListener(AchievementUnlockedListener listener) {

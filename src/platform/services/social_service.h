@@ -80,6 +80,8 @@ public:
     // The achievements the views list, in the game's order.
     void setAchievementCatalogue(std::vector<AchievementInfo> catalogue);
     const std::vector<AchievementInfo>& achievementCatalogue() const { return catalogue_; }
+    // The catalogue's entry, or one named by its id.
+    AchievementInfo infoOf(const std::string& id) const;
     // The leaderboard the leaderboard view shows; all scores while none is named.
     void setShownLeaderboard(LeaderboardInfo leaderboard) {
         shownLeaderboard_ = std::move(leaderboard);
@@ -112,8 +114,6 @@ private:
 
     std::chrono::system_clock::time_point now() const;
     void openViewObject(SocialView view);
-    // The catalogue's entry, or one named by its id.
-    AchievementInfo infoOf(const std::string& id) const;
 };
 
 // The process's social service: the local one unless another has been installed.
@@ -127,5 +127,8 @@ void useSocialService(SocialService* service);
 // time, named as the catalogue names it. One listener for the process; an empty one removes it.
 using AchievementUnlockedListener = std::function<void(const AchievementInfo&)>;
 void setAchievementUnlockedListener(AchievementUnlockedListener listener);
+// What a service calls for each first unlock: the local one as it stores it, an online one when
+// its server reports it.
+void announceAchievementUnlocked(AchievementInfo info);
 
 }  // namespace engine
