@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # Measures the browser bundle against its targets (see the README): its size, the first frame
-# after navigation from a loopback server, the frame rate and a frame's work in runs beside the
-# native build's headless frame, and the heap in use over ten runs. Writes
-# build-web/measure/measurements.json.
+# after navigation from a loopback server, the frame rate and a frame's work in runs (the game's
+# and the drawing's) beside the native build's headless run frame, and the heap in use over ten
+# runs. Writes build-web/measure/measurements.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/web.sh
 echo "bundle: $(du -sb build-web/dist | cut -f1) bytes"
-cmake --build build -j 4 --target zembra >/dev/null
+cmake --build build -j 4 --target game_bench >/dev/null
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/dist >build-web/server.log 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 sleep 1
-python3 scripts/web_check.py --measure "http://127.0.0.1:$port/" build-web/measure \
-  build/src/app/zembra scripts/examples/caminhada_equilibrada.txt
+python3 scripts/web_check.py --measure "http://127.0.0.1:$port/" build-web/measure build/bench/game_bench

@@ -3,8 +3,8 @@
 
     web_check.py URL OUTDIR SERVER   the checks of the test suite; SERVER is the zembra-server
                                          binary the runs are posted to
-    web_check.py --measure URL OUTDIR [ZEMBRA SCRIPT]  the figures of the README, beside the native
-                                         build's headless frame when given its binary and a script
+    web_check.py --measure URL OUTDIR [GAME_BENCH]  the figures of the README, beside the native
+                                         build's headless run frame when given its game_bench
 
 The page is loaded at a 540x960 phone viewport with touch and sensor emulation; it reads every
 frame's trace line from the console (?trace=1). Exits non-zero, naming the check, on a failure.
@@ -601,7 +601,7 @@ def measure(url, out, native_frame_ms=None):
         first_frame_ms = page.trace[0]["_seen"] - origin
         page.wait_for("the main menu", lambda t: t["screen"] == "menu", 30)
         page.run_for(1.5)
-        heap, intervals, work = [], [], []
+        heap, intervals, work, drawing = [], [], [], []
         for run in range(10):
             page.tap("btJogar" if run == 0 else "btReplayTelaDePontos")
             page.wait_for(f"run {run + 1}", lambda t: t["screen"] == "run" and "z" in t, 30)
@@ -615,7 +615,9 @@ def measure(url, out, native_frame_ms=None):
                 requestAnimationFrame(tick); })""")
             after = page.b.evaluate("Module.zembraPage.frameWork.slice()")
             intervals.extend(sample[5:])
-            work.append(1000 * (after[0] - before[0]) / max(1, after[1] - before[1]))
+            frames = max(1, after[1] - before[1])
+            work.append(1000 * (after[0] - before[0]) / frames)
+            drawing.append(1000 * (after[2] - before[2]) / frames)
             page.touch("touchEnd")
             page.tilt(0.9)
             page.wait_for("the fall", lambda t: t.get("fallen") is True, 40)
@@ -627,31 +629,29 @@ def measure(url, out, native_frame_ms=None):
         result = {
             "first_frame_ms": round(first_frame_ms),
             "frames_per_second": round(1000 / intervals[len(intervals) // 2], 1),
-            "frame_work_ms": round(sorted(work)[len(work) // 2], 2),
+            "frame_work_ms": round(sorted(work)[len(work) // 2], 3),
+            "frame_drawing_ms": round(sorted(drawing)[len(drawing) // 2], 3),
+            "frame_game_ms": round(sorted(w - d for w, d in zip(work, drawing))[len(work) // 2], 3),
             "heap_used_after_each_run": heap,
             "heap_growth_from_run_2_to_10": heap[-1] - heap[1],
         }
         if native_frame_ms:
             result["native_headless_frame_ms"] = round(native_frame_ms, 3)
-            result["frame_work_over_native"] = round(result["frame_work_ms"] / native_frame_ms, 2)
+            result["frame_game_over_native_headless"] = round(result["frame_game_ms"] / native_frame_ms, 2)
         print(json.dumps(result, indent=1))
         with open(os.path.join(out, "measurements.json"), "w") as f:
             json.dump(result, f, indent=1)
         return result
 
 
-def native_frame_ms(binary, script):
-    """CPU per frame of the native build's headless run of a script (the game without drawing)."""
-    import resource
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    run = subprocess.run([binary, "--headless", "--script", script, "--trace", "--data-dir",
-                          tempfile.mkdtemp(prefix="zembra-measure-")],
+def native_frame_ms(game_bench):
+    """CPU per frame of the native build's headless run frame (the game without drawing), from
+    its benchmark: the walker walking while an automatic player balances him."""
+    run = subprocess.run([game_bench, "--benchmark_filter=^RunFrame(/|$)", "--benchmark_format=json"],
                          capture_output=True, text=True, check=True,
                          env=dict(os.environ, ALSOFT_DRIVERS="null", SDL_AUDIODRIVER="dummy"))
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    frames = run.stdout.count("\n")
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return 1000 * cpu / max(1, frames)
+    bench = json.loads(run.stdout)["benchmarks"][0]
+    return bench["cpu_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[bench["time_unit"]]
 
 
 def main():
@@ -659,14 +659,14 @@ def main():
     measuring = args and args[0] == "--measure"
     if measuring:
         args = args[1:]
-    if len(args) != (4 if measuring and len(args) == 4 else 2 if measuring else 3):
+    if len(args) != (3 if not measuring or len(args) == 3 else 2):
         print(__doc__, file=sys.stderr)
         return 2
     url, out = args[:2]
     os.makedirs(out, exist_ok=True)
     try:
         if measuring:
-            measure(url, out, native_frame_ms(*args[2:]) if len(args) == 4 else None)
+            measure(url, out, native_frame_ms(args[2]) if len(args) == 3 else None)
         else:
             play_checks(url, out)
             online_check(url, out, args[2])

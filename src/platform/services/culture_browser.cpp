@@ -27,17 +27,24 @@ EM_JS(void, js_setLocale, (const char* id), {
     Module.zembraLocale = UTF8ToString(id);
 });
 
-// "n1": one decimal, half away from zero, grouped from the first thousand.
+// "n1": one decimal, half away from zero, grouped from the first thousand. A formatter takes
+// far longer to make than to use, and a run's distance is written many times a second: the
+// last one made is kept for its locale.
 EM_JS(char*, js_formatN1, (double value, const char* locale), {
-    var options = {minimumFractionDigits: 1, maximumFractionDigits: 1,
-                   useGrouping: "always", roundingMode: "halfExpand"};
-    var formatter;
-    try {
-        formatter = new Intl.NumberFormat(UTF8ToString(locale), options);
-    } catch (e) {
-        formatter = new Intl.NumberFormat("en-US", options);
+    var id = UTF8ToString(locale);
+    var kept = Module.zembraN1;
+    if (!kept || kept.id !== id) {
+        var options = {minimumFractionDigits: 1, maximumFractionDigits: 1,
+                       useGrouping: "always", roundingMode: "halfExpand"};
+        var formatter;
+        try {
+            formatter = new Intl.NumberFormat(id, options);
+        } catch (e) {
+            formatter = new Intl.NumberFormat("en-US", options);
+        }
+        kept = Module.zembraN1 = {id: id, formatter: formatter};
     }
-    return allocateUTF8(formatter.format(value));
+    return allocateUTF8(kept.formatter.format(value));
 });
 
 EM_JS(char*, js_decimalSeparator, (const char* locale), {

@@ -122,10 +122,11 @@ EM_JS(void, js_saveFiles, (), {
     });
 });
 
-EM_JS(void, js_countFrameWork, (double seconds), {
-    var work = Module.zembraPage.frameWork || (Module.zembraPage.frameWork = [0, 0]);
+EM_JS(void, js_countFrameWork, (double seconds, double drawing), {
+    var work = Module.zembraPage.frameWork || (Module.zembraPage.frameWork = [0, 0, 0]);
     work[0] += seconds;
     work[1] += 1;
+    work[2] += drawing;
 });
 
 EM_JS(char*, js_queryValue, (const char* key), {
@@ -169,8 +170,8 @@ void saveFiles() {
     js_saveFiles();
 }
 
-void countFrameWork(double seconds) {
-    js_countFrameWork(seconds);
+void countFrameWork(double seconds, double drawing) {
+    js_countFrameWork(seconds, drawing);
 }
 
 std::optional<std::string> queryValue(const std::string& key) {

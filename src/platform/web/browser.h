@@ -34,8 +34,8 @@ void onVisibility(void (*handler)(bool hidden, void* data), void* data);
 void saveFiles();
 
 // Adds one frame's work, in seconds of the page's clock, to Module.zembraPage.frameWork
-// ([seconds, frames]), which measurements read.
-void countFrameWork(double seconds);
+// ([seconds, frames, seconds of it drawing]), which measurements read.
+void countFrameWork(double seconds, double drawing);
 
 // The page URL's query value ("?trace=1"); nothing when absent.
 std::optional<std::string> queryValue(const std::string& key);

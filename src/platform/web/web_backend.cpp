@@ -75,6 +75,23 @@ std::unique_ptr<WebBackend> WebBackend::open(Engine& engine) {
     return backend;
 }
 
+void WebBackend::setRenderer(RenderSystem* renderer) {
+    timed_.renderer = renderer;
+    engine_.setRenderer(renderer ? &timed_ : nullptr);
+}
+
+void WebBackend::TimedRenderer::beginFrame() {
+    const double start = emscripten_get_now();
+    renderer->beginFrame();
+    seconds += (emscripten_get_now() - start) / 1000.0;
+}
+
+void WebBackend::TimedRenderer::endFrame() {
+    const double start = emscripten_get_now();
+    renderer->endFrame();
+    seconds += (emscripten_get_now() - start) / 1000.0;
+}
+
 void WebBackend::run() {
     emscripten_set_main_loop_arg(&WebBackend::animationFrame, this, 0, 1);
     std::abort();  // the main loop unwinds main(); control never comes back here
@@ -114,11 +131,15 @@ void WebBackend::frame(double now) {
     const FrameInput input = mapper_.frame(elapsed);
     engine_.runFrame(input, elapsed);
     browser::enterFullscreenIfAsked();
+    // The frame handler (the test hooks' trace line) is no work of the game's: it is not counted.
+    const double handed = emscripten_get_now() / 1000.0;
     if (afterFrame_) {
         afterFrame_();
     }
+    const double handler = emscripten_get_now() / 1000.0 - handed;
     saveWhenChanged(input.background);
-    browser::countFrameWork(emscripten_get_now() / 1000.0 - now);
+    browser::countFrameWork(emscripten_get_now() / 1000.0 - now - handler, timed_.seconds);
+    timed_.seconds = 0;
 }
 
 void WebBackend::pollEvents() {

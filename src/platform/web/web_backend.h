@@ -28,7 +28,7 @@ public:
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
 
-    void setRenderer(RenderSystem* renderer) { engine_.setRenderer(renderer); }
+    void setRenderer(RenderSystem* renderer);
     // Called with the drawable's size in pixels whenever it differs from the last laid out.
     void setResizeHandler(std::function<void(int, int)> onResize) {
         onResize_ = std::move(onResize);
@@ -40,6 +40,16 @@ public:
     [[noreturn]] void run();
 
 private:
+    // Passes the frame's drawing on to the renderer and keeps the time it took, which the
+    // measurements tell apart from the game's own work.
+    class TimedRenderer : public RenderSystem {
+    public:
+        RenderSystem* renderer = nullptr;
+        double seconds = 0;
+        void beginFrame() override;
+        void endFrame() override;
+    };
+
     explicit WebBackend(Engine& engine);
 
     Engine& engine_;
@@ -54,6 +64,7 @@ private:
     std::optional<double> lastFrame_;
     std::optional<bool> screenOn_;
     int savedChanges_ = 0;
+    TimedRenderer timed_;
 
     static void animationFrame(void* backend);
     static void visibilityChanged(bool hidden, void* backend);
