@@ -23,6 +23,7 @@ struct LogState {
     std::filesystem::path path;
     std::uintmax_t fileBytes = 0;
     bool quiet = false;
+    bool capture = false;
 };
 
 std::filesystem::path numbered(const std::filesystem::path& path, int n) {
@@ -65,6 +66,9 @@ void write(LogLine::Level level, std::string_view text) {
         s.file.flush();
         s.fileBytes += stamp.size() + 1 + std::char_traits<char>::length(prefix) + text.size() + 1;
     }
+    if (!s.capture) {
+        return;
+    }
     if (s.lines.size() >= kMaxCaptured) {
         s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxCaptured / 2);
     }
@@ -92,6 +96,10 @@ void Log::setFile(const std::filesystem::path& path) {
 
 void Log::setQuiet(bool quiet) {
     state().quiet = quiet;
+}
+
+void Log::setCapture(bool capture) {
+    state().capture = capture;
 }
 
 const std::vector<LogLine>& Log::lines() {

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's log: info and error lines to standard error and to a log file.
-// Tests capture the lines to check what the game wrote.
+// Tests capture the lines to check what the game wrote; the game keeps none in memory.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,7 +26,9 @@ public:
     // Stop echoing to standard error (tests keep their output clean).
     static void setQuiet(bool quiet);
 
-    // Captured lines since the last clear; capture is always on and bounded.
+    // Keep the lines in memory, for lines() and contains(); off unless a test turns it on.
+    static void setCapture(bool capture);
+    // Captured lines since the last clear, at most the last few thousand.
     static const std::vector<LogLine>& lines();
     static void clear();
     static bool contains(std::string_view text);
