@@ -40,7 +40,8 @@ void Sonoplastia::Pausar(bool pausar) {
         return;
     }
     pausado = pausar;
-    for (const engine::Ref<engine::AudioSource>& fonte : {passos, abutre, sopro, grito}) {
+    for (const engine::Ref<engine::AudioSource>& fonte :
+         {passoEsquerdo, passoDireito, abutre, sopro, grito}) {
         if (pausar && fonte->isPlaying()) {
             fonte->pause();
             seguraram.push_back(fonte);
@@ -65,21 +66,20 @@ void Sonoplastia::Passos() {
     // begins, which is no step.
     if (anda && andava) {
         if (Passou(tempoDoPasso, t, kPisaEsquerdo)) {
-            Pisar(passoEsquerdo);
+            Pisar(*passoEsquerdo);
         }
         if (Passou(tempoDoPasso, t, kPisaDireito)) {
-            Pisar(passoDireito);
+            Pisar(*passoDireito);
         }
     }
     andava = anda;
     tempoDoPasso = t;
 }
 
-void Sonoplastia::Pisar(const engine::AudioClipPtr& passo) {
+void Sonoplastia::Pisar(engine::AudioSource& passo) {
     std::uniform_real_distribution<float> forca(0.8f, 1.0f);
-    passos->setClip(passo);
-    passos->setVolume(volumeDosPassos * forca(variacao));
-    passos->play();
+    passo.setVolume(volumeDosPassos * forca(variacao));
+    passo.play();
 }
 
 // Calm in the menu, after the fall and on the score screen; silent while paused.
@@ -168,7 +168,8 @@ Sonoplastia& CriarSonoplastia(engine::Engine& e, PlayerStatus& status, engine::A
     s.playerStatus = &status;
     s.animacao = &animacao;
     s.gm = &gm;
-    s.passos = fonte(sons.passoEsquerdo);
+    s.passoEsquerdo = fonte(sons.passoEsquerdo);
+    s.passoDireito = fonte(sons.passoDireito);
     s.vento = fonte(sons.vento);
     s.vento->setLoop(true);
     s.vento->setPlayOnStart(true);
@@ -176,8 +177,6 @@ Sonoplastia& CriarSonoplastia(engine::Engine& e, PlayerStatus& status, engine::A
     s.sopro = fonte(sons.sopro);
     s.grito = fonte(sons.grito);
     s.pontos = fonte(sons.pontos);
-    s.passoEsquerdo = sons.passoEsquerdo;
-    s.passoDireito = sons.passoDireito;
     s.contagem = sons.contagem;
     s.chegadaDosPontos = sons.pontos;
     return s;

@@ -26,14 +26,14 @@ public:
     engine::Ref<PlayerStatus> playerStatus;
     engine::Ref<engine::Animation> animacao;
     engine::Ref<GameManager> gm;
-    engine::Ref<engine::AudioSource> passos;
+    // One source a foot: changing a source's clip makes the audio library allocate.
+    engine::Ref<engine::AudioSource> passoEsquerdo;
+    engine::Ref<engine::AudioSource> passoDireito;
     engine::Ref<engine::AudioSource> vento;  // looping, playing from the scene's start
     engine::Ref<engine::AudioSource> abutre;
     engine::Ref<engine::AudioSource> sopro;
     engine::Ref<engine::AudioSource> grito;
     engine::Ref<engine::AudioSource> pontos;
-    engine::AudioClipPtr passoEsquerdo;
-    engine::AudioClipPtr passoDireito;
     engine::AudioClipPtr contagem;
     engine::AudioClipPtr chegadaDosPontos;
 
@@ -66,7 +66,7 @@ private:
     void Abutre();
     void Queda();
     void Pontos();
-    void Pisar(const engine::AudioClipPtr& passo);
+    void Pisar(engine::AudioSource& passo);
     void Pausar(bool pausar);
     float VentoAlvo() const;
 

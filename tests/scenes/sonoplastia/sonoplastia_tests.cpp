@@ -90,9 +90,11 @@ TEST_F(SonoplastiaTest, AStepSoundsAtEachFootContactOfTheWalkingClip) {
     std::vector<Passo> passos;
     for (int i = 0; i < 120; ++i) {
         frame();
-        if (Comecou(*som->passos)) {
-            passos.push_back(
-                {som->passos->clip()->name(), animacao->state("andando").normalizedTime()});
+        for (const engine::AudioSource* fonte : {&*som->passoEsquerdo, &*som->passoDireito}) {
+            if (Comecou(*fonte)) {
+                passos.push_back(
+                    {fonte->clip()->name(), animacao->state("andando").normalizedTime()});
+            }
         }
     }
     // Two strides of one second: right, left, right, left, each within a frame of its contact.
@@ -129,7 +131,8 @@ TEST_F(SonoplastiaTest, NoStepWithoutAWalk) {
         SCOPED_TRACE(c.nome);
         c.preparar(*this);
         frames(10);  // the fade has ended
-        EXPECT_TRUE(Tocados(som->passos, 120).empty());
+        EXPECT_TRUE(Tocados(som->passoEsquerdo, 60).empty());
+        EXPECT_TRUE(Tocados(som->passoDireito, 60).empty());
     }
 }
 
