@@ -3,7 +3,8 @@
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     (default 5 seconds, every target)
 # Without clang it says so and does nothing. New inputs found go to build-fuzz/found/TARGET;
 # a crash leaves its input in build-fuzz/ and fails the script. ZEMBRA_FUZZ_SEED fixes libFuzzer's
-# seed (0, the default, draws one), so the test command's short runs take the same path each time.
+# seed (0, the default, draws one); ZEMBRA_FUZZ_RUNS runs that many inputs instead of SECONDS, so
+# with both the test command's short runs take the same path on every machine, however fast.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,9 +32,15 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for t in "${targets[@]}"; do
   found=build-fuzz/found/$t
   mkdir -p "$found"
-  echo "== $t (${seconds} s)"
   # The kept corpus is read only; what the run finds goes beside the build.
-  if ! out=$(cd build-fuzz && "./tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -seed="${ZEMBRA_FUZZ_SEED:-0}" \
+  if [ -n "${ZEMBRA_FUZZ_RUNS:-}" ]; then
+    budget=(-runs="$ZEMBRA_FUZZ_RUNS")
+    echo "== $t ($ZEMBRA_FUZZ_RUNS runs)"
+  else
+    budget=(-max_total_time="$seconds")
+    echo "== $t (${seconds} s)"
+  fi
+  if ! out=$(cd build-fuzz && "./tests/fuzz/$t" "${budget[@]}" -timeout=10 -seed="${ZEMBRA_FUZZ_SEED:-0}" \
     -rss_limit_mb=2048 "found/$t" "../tests/fuzz/corpus/$t" 2>&1); then
     echo "$out" | tail -n 60
     exit 1

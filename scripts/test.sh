@@ -26,8 +26,8 @@ cmake --build build-sanitize -j "$jobs"
 echo "== tests with sanitizers"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 600
 bash scripts/test-server.sh build-sanitize
-echo "== fuzz targets, a few seconds each on their kept corpus"
-ZEMBRA_FUZZ_SEED=1 bash scripts/fuzz.sh 3
+echo "== fuzz targets, a few hundred inputs each from their kept corpus"
+ZEMBRA_FUZZ_SEED=1 ZEMBRA_FUZZ_RUNS=400 bash scripts/fuzz.sh
 
 echo "== browser build and checks"
 bash scripts/test-web.sh

@@ -8,10 +8,13 @@
 #include "platform/core/database_repair.h"
 #include "platform/core/log.h"
 #include "platform/core/sqlite_statement.h"
+#include "platform/core/timestamp.h"
 
 namespace engine {
 
 namespace {
+
+constexpr const char* kSelectAll = "SELECT key, kind, value FROM settings";
 
 enum Kind { kInt = 0, kFloat = 1, kText = 2 };
 
@@ -167,17 +170,38 @@ std::optional<Settings::Failure> Settings::connect(const std::filesystem::path& 
         isDamageCode(sqlite3_extended_errcode(db_))) {
         return Failure{sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)};
     }
+    if (std::optional<Failure> failure = createTable()) {
+        return failure;
+    }
+    if (!SqlStatement(db_, kSelectAll)) {
+        // A settings table of another shape (its schema damaged, or written by something
+        // else): set aside under another name, rows and all, and a sound one made.
+        const std::string aside = "settings-misshapen-" + fileTimestamp();
+        Log::error("settings: the settings table of " + file.string() +
+                   " has another shape; kept as table " + aside);
+        if (sqlite3_exec(db_, ("ALTER TABLE settings RENAME TO \"" + aside + "\"").c_str(), nullptr,
+                         nullptr, nullptr) != SQLITE_OK) {
+            return Failure{sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)};
+        }
+        if (std::optional<Failure> failure = createTable()) {
+            return failure;
+        }
+    }
+    return readAll();
+}
+
+std::optional<Settings::Failure> Settings::createTable() {
     if (sqlite3_exec(db_,
                      "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, kind INTEGER NOT "
                      "NULL, value)",
                      nullptr, nullptr, nullptr) != SQLITE_OK) {
         return Failure{sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)};
     }
-    return readAll();
+    return std::nullopt;
 }
 
 std::optional<Settings::Failure> Settings::readAll() {
-    SqlStatement select(db_, "SELECT key, kind, value FROM settings");
+    SqlStatement select(db_, kSelectAll);
     if (!select) {
         return Failure{sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)};
     }

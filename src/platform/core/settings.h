@@ -66,6 +66,7 @@ private:
     };
     // Connects and reads every value.
     std::optional<Failure> connect(const std::filesystem::path& file);
+    std::optional<Failure> createTable();
     std::optional<Failure> readAll();
     // Keeps the damaged file, builds a sound one in its place and connects to that.
     std::optional<Failure> repair(const std::filesystem::path& file);

@@ -189,6 +189,45 @@ TEST_F(DamagedDatabaseTest, ADamagedFileIsKeptAndEveryReadableRowGoesOn) {
     }
 }
 
+// A settings table whose columns are not the ones read (one byte of its schema changed, found by
+// the settings fuzz target after a rebuild copied that schema): the game played on without saving.
+TEST_F(DamagedDatabaseTest, ASettingsTableOfAnotherShapeIsSetAsideAndANewOneTakesWrites) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE settings (key TEXT PRIMARY KEY, kind INTEGER NOT NULL,"
+                               " valuf);"
+                               "INSERT INTO settings VALUES ('pix', 2, 'the old record');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Settings s;
+    ASSERT_TRUE(s.open(file));
+    EXPECT_TRUE(logHasErrorContaining("has another shape"));
+    s.setInt("after", 3);
+    ASSERT_TRUE(s.flush());
+    s.close();
+
+    Settings again;
+    ASSERT_TRUE(again.open(file));
+    EXPECT_EQ(again.getInt("after"), 3);
+    again.close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* kept = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT count(*) FROM sqlite_master WHERE name LIKE "
+                                 "'settings-misshapen-%'",
+                                 -1, &kept, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(kept), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(kept, 0), 1) << "the old table is kept, rows and all";
+    sqlite3_finalize(kept);
+    sqlite3_close(db);
+}
+
 TEST_F(DamagedDatabaseTest, RowsThatCannotBeReadArePassedOverAndTheRestLoads) {
     makeSound();
     {
