@@ -31,12 +31,13 @@ void writeFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string integrity(const fs::path& file) {
+// The first column of every row a statement gives, run on its own connection to the file.
+std::string query(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     std::string result;
     sqlite3_exec(
-        db, "PRAGMA integrity_check",
+        db, sql,
         [](void* out, int, char** values, char**) {
             *static_cast<std::string*>(out) += values[0] ? values[0] : "";
             return 0;
@@ -44,6 +45,19 @@ std::string integrity(const fs::path& file) {
         &result, nullptr);
     sqlite3_close(db);
     return result;
+}
+
+std::string integrity(const fs::path& file) {
+    return query(file, "PRAGMA integrity_check");
+}
+
+// Statements run on the file as another program would, beside the game's own connection.
+int exec(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open(file.c_str(), &db);
+    const int rc = opened == SQLITE_OK ? sqlite3_exec(db, sql, nullptr, nullptr, nullptr) : opened;
+    sqlite3_close(db);
+    return rc;
 }
 
 // The pages of a table's leaves (type byte 13) that do not hold `text`.
@@ -192,17 +206,10 @@ TEST_F(DamagedDatabaseTest, ADamagedFileIsKeptAndEveryReadableRowGoesOn) {
 // A settings table whose columns are not the ones read (one byte of its schema changed, found by
 // the settings fuzz target after a rebuild copied that schema): the game played on without saving.
 TEST_F(DamagedDatabaseTest, ASettingsTableOfAnotherShapeIsSetAsideAndANewOneTakesWrites) {
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "CREATE TABLE settings (key TEXT PRIMARY KEY, kind INTEGER NOT NULL,"
-                               " valuf);"
-                               "INSERT INTO settings VALUES ('pix', 2, 'the old record');",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
+    ASSERT_EQ(exec(file,
+                   "CREATE TABLE settings (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, valuf);"
+                   "INSERT INTO settings VALUES ('pix', 2, 'the old record');"),
+              SQLITE_OK);
     Settings s;
     ASSERT_TRUE(s.open(file));
     EXPECT_TRUE(logHasErrorContaining("has another shape"));
@@ -214,35 +221,22 @@ TEST_F(DamagedDatabaseTest, ASettingsTableOfAnotherShapeIsSetAsideAndANewOneTake
     ASSERT_TRUE(again.open(file));
     EXPECT_EQ(again.getInt("after"), 3);
     again.close();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* kept = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT count(*) FROM sqlite_master WHERE name LIKE "
-                                 "'settings-misshapen-%'",
-                                 -1, &kept, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(kept), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(kept, 0), 1) << "the old table is kept, rows and all";
-    sqlite3_finalize(kept);
-    sqlite3_close(db);
+    EXPECT_EQ(query(file,
+                    "SELECT count(*) FROM sqlite_master WHERE name LIKE "
+                    "'settings-misshapen-%'"),
+              "1")
+        << "the old table is kept, rows and all";
 }
 
 TEST_F(DamagedDatabaseTest, RowsThatCannotBeReadArePassedOverAndTheRestLoads) {
     makeSound();
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "INSERT INTO settings VALUES (NULL, 2, 'lost key');"
-                               "INSERT INTO settings VALUES ('huge', 0, 99999999999);"
-                               "INSERT INTO settings VALUES ('nan', 1, 1e300);"
-                               "UPDATE settings SET kind = 7 WHERE key = 'pix';"
-                               "INSERT INTO settings VALUES ('null', 2, NULL);",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
+    ASSERT_EQ(exec(file,
+                   "INSERT INTO settings VALUES (NULL, 2, 'lost key');"
+                   "INSERT INTO settings VALUES ('huge', 0, 99999999999);"
+                   "INSERT INTO settings VALUES ('nan', 1, 1e300);"
+                   "UPDATE settings SET kind = 7 WHERE key = 'pix';"
+                   "INSERT INTO settings VALUES ('null', 2, NULL);"),
+              SQLITE_OK);
     Settings s;
     ASSERT_TRUE(s.open(file));
     EXPECT_TRUE(logHasErrorContaining("a stored row without a key is passed over"));
