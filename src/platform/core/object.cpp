@@ -22,8 +22,15 @@ void collectSubtree(Object& root, std::vector<Object*>& out) {
 class SubtreeList {
 public:
     SubtreeList() {
-        thread_local std::deque<std::vector<Object*>>
-            lists;  // growing keeps the outer lists in place
+        // A deque, as growing keeps the outer lists in place. The first levels have room for the
+        // usual subtree from the start, so switching pooled objects on mid-run allocates nothing.
+        thread_local std::deque<std::vector<Object*>> lists = [] {
+            std::deque<std::vector<Object*>> first(4);
+            for (std::vector<Object*>& list : first) {
+                list.reserve(64);
+            }
+            return first;
+        }();
         thread_local size_t depth = 0;
         depth_ = &depth;
         if (lists.size() <= depth) {

@@ -2,6 +2,11 @@
 
 namespace engine {
 
+DrawList::DrawList() {
+    commands_.reserve(256);
+    glyphs_.reserve(2048);
+}
+
 void DrawList::clear() {
     commands_.clear();
     glyphs_.clear();

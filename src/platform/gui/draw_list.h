@@ -82,6 +82,10 @@ using DrawCommand =
 
 class DrawList {
 public:
+    // Room for a busy screen from the start, so a frame that shows one text more than any before
+    // it (a hint, a banner) does not grow the lists in the middle of a run.
+    DrawList();
+
     void clear();
 
     void addQuad(Rect rect, Colour colour);
