@@ -3,8 +3,9 @@
 
     web_check.py URL OUTDIR SERVER   the checks of the test suite; SERVER is the zembra-server
                                          binary the runs are posted to
-    web_check.py --measure URL OUTDIR [GAME_BENCH]  the figures of the README, beside the native
-                                         build's headless run frame when given its game_bench
+    web_check.py --measure [--runs N] URL OUTDIR [GAME_BENCH]  the figures of the README,
+                                         beside the native build's headless run frame when given
+                                         its game_bench; the heap after each of N runs (10)
 
 The page is loaded at a 540x960 phone viewport with touch and sensor emulation; it reads every
 frame's trace line from the console (?trace=1). Exits non-zero, naming the check, on a failure.
@@ -129,6 +130,59 @@ class Browser:
         return result.get("result", {}).get("value")
 
 
+# Test doubles put into a page before its own scripts run (Page.addScriptToEvaluateOnNewDocument).
+
+# As on iOS: DeviceMotionEvent.requestPermission answers ANSWER, and no devicemotion event reaches
+# the page until it answered "granted". The orientation lock rejects, as it does on a desktop
+# Chromium; the calls and fullscreen requests are noted in window.zembraSpy.
+PAGE_SPIES = """(() => {
+  const spy = window.zembraSpy = {permission: [], lock: [], fullscreen: 0};
+  let allowed = false;
+  window.addEventListener("devicemotion", (e) => { if (!allowed) e.stopImmediatePropagation(); }, true);
+  if (ANSWER) {
+    DeviceMotionEvent.requestPermission = () => {
+      spy.permission.push({gesture: navigator.userActivation.isActive});
+      allowed = ANSWER === "granted";
+      return Promise.resolve(ANSWER);
+    };
+  } else {
+    allowed = true;
+  }
+  screen.orientation.lock = (kind) => {
+    spy.lock.push(kind);
+    return Promise.reject(new DOMException("no orientation lock here", "NotSupportedError"));
+  };
+  const requestFullscreen = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function(...args) {
+    spy.fullscreen += 1;
+    return requestFullscreen.apply(this, args);
+  };
+})();"""
+
+# A standard-mapping gamepad the page reads through navigator.getGamepads(), driven by
+# window.zembraPad: connect() announces it with gamepadconnected, as a browser does once a button
+# was pressed; button(i, down) and axis(i, value) change its state.
+GAMEPAD = """(() => {
+  const pad = {id: "Scripted pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+               timestamp: 0, axes: [0, 0, 0, 0],
+               buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+  let present = false;
+  Object.defineProperty(navigator, "getGamepads", {value: () => [present ? pad : null, null, null, null]});
+  const changed = () => { pad.timestamp = performance.now(); };
+  window.zembraPad = {
+    connect() {
+      present = true;
+      changed();
+      const e = new Event("gamepadconnected");
+      Object.defineProperty(e, "gamepad", {value: pad});
+      window.dispatchEvent(e);
+    },
+    button(i, down) { pad.buttons[i] = {pressed: down, touched: down, value: down ? 1 : 0}; changed(); },
+    axis(i, value) { pad.axes[i] = value; changed(); },
+  };
+})();"""
+
+
 class Page:
     """The game's page on a phone-sized touch screen with an accelerometer."""
 
@@ -153,6 +207,20 @@ class Page:
         self.trace = []
         self.logs = []
         self.loaded_at = None
+
+    def add_script(self, source):
+        """Runs source in every document this page loads, before the page's own scripts."""
+        self.b.send("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+
+    def spy(self, motion_answer=None):
+        """PAGE_SPIES, with requestPermission answering motion_answer (none without one)."""
+        self.add_script(PAGE_SPIES.replace("ANSWER", json.dumps(motion_answer)))
+
+    def spied(self):
+        return self.b.evaluate("window.zembraSpy")
+
+    def exceptions(self):
+        return [line for line in self.logs if line.startswith("exception:")]
 
     def navigate(self, url):
         self.trace = []
@@ -424,6 +492,7 @@ def check(name, condition, detail=""):
 def play_checks(url, out):
     with chromium() as browser:
         page = Page(browser)
+        page.spy(motion_answer="granted")
         page.navigate(url + "?trace=1&seed=7")
         first = page.wait_for("a first frame", lambda t: True, 30)
         check("the page draws frames with a trace", first["frame"] >= 1)
@@ -435,8 +504,10 @@ def play_checks(url, out):
         colours = page.screenshot_colours(shot)
         check("the menu is drawn, not one flat colour", colours > 50, f"{colours} colours")
 
-        # The first tap unlocks audio; this one goes to a link, which still opens in a new tab.
+        # The first tap unlocks audio and asks for the motion permission; this one goes to a link,
+        # which still opens in a new tab.
         silent = page.audio_state()
+        asked_before = page.spied()["permission"]
         page.tap("btAvaliar")
         link = page.new_tab()
         check("the rate button opens the store's page in a new tab, even as the first tap",
@@ -444,13 +515,20 @@ def play_checks(url, out):
         page.run_for(0.5)
         check("the first tap unlocks audio", silent == "suspended" and page.audio_state() == "running",
               f"{silent} -> {page.audio_state()}")
+        asked = page.spied()["permission"]
+        check("where the browser asks, the first tap asks for the motion permission, within the tap",
+              asked_before == [] and asked == [{"gesture": True}], f"before {asked_before}, then {asked}")
+        check("the permission granted is logged",
+              any(line.startswith("[info] web: motion access granted") for line in page.logs))
         # The new tab took the page to the background: the rating it noted, held only in memory
         # until then, was written through to IndexedDB, where another page of the game reads it.
         check("the rating is noted", page.setting("av") is not None)
         other = Page(browser)
+        other.spy(motion_answer="denied")
         other.navigate(url + "?trace=1&seed=7")
         other.wait_for("the main menu in a second page", lambda t: t["screen"] == "menu", 30)
         check("going to the background saved the settings", other.setting("av") is not None)
+        motion_refused_checks(other, out)
         browser.send("Target.closeTarget", {"targetId": other.target}, session=False)
         page.activate()
         browser.send("Target.activateTarget", {"targetId": page.target}, session=False)
@@ -461,6 +539,9 @@ def play_checks(url, out):
         check("on a phone the first tap that opens no link enters fullscreen",
               page.b.evaluate("document.fullscreenElement !== null"))
         page.wait_for("the run", lambda t: t["screen"] == "run" and "z" in t, 20)
+        check("in fullscreen the phone asks to lock portrait, and its refusal is harmless",
+              page.spied()["lock"] == ["portrait"] and not page.exceptions(),
+              f"locks asked {page.spied()['lock']}, exceptions {page.exceptions()}")
         start = page.run_for(0.5)
 
         # A finger held on the screen walks.
@@ -481,7 +562,7 @@ def play_checks(url, out):
         left_start = page.trace[-1]["balance"]
         left = page.run_for(0.6)["balance"]
         d1, d2 = right - before, left - left_start
-        check("tilting one way and the other moves the balance both ways",
+        check("with the motion permission granted, tilting moves the balance both ways",
               d1 * d2 < 0 and abs(d1) > 1 and abs(d2) > 1,
               f"{before:.1f} -> {right:.1f}, then {left_start:.1f} -> {left:.1f}")
 
@@ -527,6 +608,27 @@ def play_checks(url, out):
               f"run {distance:.2f}, record {record!r}")
 
 
+def motion_refused_checks(page, out):
+    """A phone whose player refused the motion permission: the game says so and plays on."""
+    page.run_for(1.0)
+    page.tap("btJogar")
+    page.wait_for("the run with the motion permission refused", lambda t: t["screen"] == "run" and "z" in t, 30)
+    asked = page.spied()["permission"]
+    refused = [line for line in page.logs if line.startswith("[error] web: motion access refused")]
+    notice = page.b.evaluate("(document.getElementById('zembra-notice') || {}).textContent || ''")
+    check("a refused motion permission is logged and told on the page",
+          asked == [{"gesture": True}] and refused and "Motion access was refused" in notice,
+          f"asked {asked}, log {refused}, notice {notice!r}")
+    start = page.run_for(0.5)
+    page.touch("touchStart", [270, 700])
+    walked = page.run_for(2.0)
+    page.touch("touchEnd")
+    page.screenshot(os.path.join(out, "web-motion-refused-540x960.png"))
+    check("without the motion permission a held finger still walks",
+          walked["distance"] > start["distance"] + 0.5 and not page.exceptions(),
+          f"{start['distance']:.2f} -> {walked['distance']:.2f}")
+
+
 def online_check(url, out, server_binary):
     """Runs posted to a leaderboard server from another origin: a run played while the server is
     down waits in the saved outbox and reaches the leaderboard after the next start."""
@@ -561,6 +663,7 @@ def desktop_check(url, out):
     """A desktop browser's window: a mouse, no touch, landscape."""
     with chromium() as browser:
         page = Page(browser, 1280, 720, mobile=False)
+        page.spy()
         page.navigate(url + "?trace=1&seed=7")
         page.wait_for("the main menu at 1280x720", lambda t: t["screen"] == "menu", 30)
         page.run_for(1.0)
@@ -573,6 +676,10 @@ def desktop_check(url, out):
                                                       "clickCount": 1})
         page.wait_for("a mouse click on play", lambda t: t["screen"] in ("intro", "run"), 10)
         check("a mouse click plays", True)
+        spied = page.spied()
+        check("a desktop browser's first click neither enters fullscreen nor locks the orientation",
+              spied["fullscreen"] == 0 and spied["lock"] == []
+              and page.b.evaluate("document.fullscreenElement === null"), str(spied))
 
         # Keys: Space held walks, the arrows lean one way and the other.
         start = page.wait_for("the run", lambda t: t["screen"] == "run" and "z" in t, 20)
@@ -589,10 +696,88 @@ def desktop_check(url, out):
             page.keys("keyUp", key)
         check("the arrow keys lean one way and the other", leans[0] * leans[1] < 0,
               f"{leans[0]:+.1f}, {leans[1]:+.1f}")
+        browser.send("Target.closeTarget", {"targetId": page.target}, session=False)
+        gamepad_checks(browser, url)
 
 
-def measure(url, out, native_frame_ms=None):
-    """First frame after navigation, frame rate and frame work in runs, memory over ten runs."""
+# The standard mapping's buttons and axes.
+PAD_A, PAD_B, PAD_LEFT, PAD_RIGHT, STICK_X = 0, 1, 14, 15, 0
+
+
+def gamepad_checks(browser, url):
+    """A desktop browser with a gamepad and nothing else pressed: menus, walking and leaning."""
+    page = Page(browser, 1280, 720, mobile=False)
+    page.add_script(GAMEPAD)
+    page.navigate(url + "?trace=1&seed=7")
+    page.wait_for("the main menu for the gamepad", lambda t: t["screen"] == "menu", 30)
+    page.run_for(1.0)
+    page.b.evaluate("zembraPad.connect()")
+    page.run_for(0.3)
+    check("the browser's gamepad is taken", any(line.startswith("[info] web: gamepad") for line in page.logs),
+          str([line for line in page.logs if "gamepad" in line]))
+
+    def button(index, held=0.15):
+        page.b.evaluate(f"zembraPad.button({index}, true)")
+        page.run_for(held)
+        page.b.evaluate(f"zembraPad.button({index}, false)")
+        page.run_for(0.15)
+
+    # A stick travels, read on the way, as a real one is: SDL takes a pad's first reading of an
+    # axis for its resting value.
+    def stick(value, held=0.2):
+        position = page.b.evaluate(f"navigator.getGamepads()[0].axes[{STICK_X}]")
+        for step in (0.25, 0.5, 0.75, 1.0):
+            page.b.evaluate(f"zembraPad.axis({STICK_X}, {position + (value - position) * step})")
+            page.run_for(0.05)
+        return page.run_for(held)
+
+    # Play has the focus, and has it again when a view drawn over the menu closes; the
+    # achievements are the next button to its right, the leaderboard to its left.
+    stick(1.0)
+    stick(0.0)
+    button(PAD_A)
+    page.wait_for("the achievements after the stick and A", lambda t: t["screen"] == "achievements", 5)
+    button(PAD_B)
+    page.wait_for("the menu after B", lambda t: t["screen"] == "menu", 5)
+    button(PAD_LEFT)
+    button(PAD_A)
+    page.wait_for("the leaderboard after the d-pad and A", lambda t: t["screen"] == "leaderboard", 5)
+    button(PAD_B)
+    page.wait_for("the menu after B", lambda t: t["screen"] == "menu", 5)
+    button(PAD_A)
+    page.wait_for("a run after A", lambda t: t["screen"] in ("intro", "run"), 5)
+    check("the stick and the d-pad move the menu's focus, A presses and B goes back", True)
+
+    start = page.wait_for("the run", lambda t: t["screen"] == "run" and "z" in t, 20)
+    page.b.evaluate(f"zembraPad.button({PAD_A}, true)")
+    walked = page.run_for(2.0)
+    page.b.evaluate(f"zembraPad.button({PAD_A}, false)")
+    check("the gamepad's A held walks", walked["distance"] > start["distance"] + 0.5,
+          f"{start['distance']:.2f} -> {walked['distance']:.2f}")
+
+    leans = {}
+    for name, press, release in (("d-pad right", f"button({PAD_RIGHT}, true)", f"button({PAD_RIGHT}, false)"),
+                                 ("d-pad left", f"button({PAD_LEFT}, true)", f"button({PAD_LEFT}, false)"),
+                                 ("stick right", 1.0, 0.0), ("stick left", -1.0, 0.0)):
+        before = page.run_for(0.2)["balance"]
+        if name.startswith("stick"):
+            leans[name] = stick(press, 0.2)["balance"] - before
+            stick(release, 0)
+        else:
+            page.b.evaluate("zembraPad." + press)
+            leans[name] = page.run_for(0.4)["balance"] - before
+            page.b.evaluate("zembraPad." + release)
+    check("the d-pad and the stick lean one way and the other, the same way for the same side",
+          leans["d-pad right"] * leans["d-pad left"] < 0 and leans["stick right"] * leans["stick left"] < 0
+          and leans["d-pad right"] * leans["stick right"] > 0,
+          ", ".join(f"{k} {v:+.1f}" for k, v in leans.items()))
+    button(PAD_B)
+    page.wait_for("the pause menu after B", lambda t: t["screen"] == "paused", 5)
+    check("B pauses the run", True)
+
+
+def measure(url, out, native_frame_ms=None, runs=10):
+    """First frame after navigation, frame rate and frame work in runs, memory over `runs` runs."""
     with chromium() as browser:
         page = Page(browser)
         page.navigate(url + "?trace=1&seed=7&ads=0")
@@ -601,8 +786,8 @@ def measure(url, out, native_frame_ms=None):
         first_frame_ms = page.trace[0]["_seen"] - origin
         page.wait_for("the main menu", lambda t: t["screen"] == "menu", 30)
         page.run_for(1.5)
-        heap, intervals, work, drawing = [], [], [], []
-        for run in range(10):
+        heap, sqlite, intervals, work, drawing = [], [], [], [], []
+        for run in range(runs):
             page.tap("btJogar" if run == 0 else "btReplayTelaDePontos")
             page.wait_for(f"run {run + 1}", lambda t: t["screen"] == "run" and "z" in t, 30)
             page.tilt(0.0)
@@ -625,6 +810,7 @@ def measure(url, out, native_frame_ms=None):
             page.tilt(0.0)
             page.run_for(1.5)
             heap.append(page.b.evaluate("Module.zembraTest.heapUsed()"))
+            sqlite.append(page.b.evaluate("Module.zembraTest.sqliteUsed()"))
         intervals.sort()
         result = {
             "first_frame_ms": round(first_frame_ms),
@@ -633,7 +819,9 @@ def measure(url, out, native_frame_ms=None):
             "frame_drawing_ms": round(sorted(drawing)[len(drawing) // 2], 3),
             "frame_game_ms": round(sorted(w - d for w, d in zip(work, drawing))[len(work) // 2], 3),
             "heap_used_after_each_run": heap,
-            "heap_growth_from_run_2_to_10": heap[-1] - heap[1],
+            f"heap_growth_from_run_2_to_{runs}": heap[-1] - heap[1],
+            "sqlite_used_after_each_run": sqlite,
+            "heap_besides_sqlite_after_each_run": [h - q for h, q in zip(heap, sqlite)],
         }
         if native_frame_ms:
             result["native_headless_frame_ms"] = round(native_frame_ms, 3)
@@ -657,8 +845,11 @@ def native_frame_ms(game_bench):
 def main():
     args = sys.argv[1:]
     measuring = args and args[0] == "--measure"
+    runs = 10
     if measuring:
         args = args[1:]
+        if args[:1] == ["--runs"] and len(args) > 1 and args[1].isdigit() and int(args[1]) >= 2:
+            runs, args = int(args[1]), args[2:]
     if len(args) != (3 if not measuring or len(args) == 3 else 2):
         print(__doc__, file=sys.stderr)
         return 2
@@ -666,7 +857,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     try:
         if measuring:
-            measure(url, out, native_frame_ms(args[2]) if len(args) == 3 else None)
+            measure(url, out, native_frame_ms(args[2]) if len(args) == 3 else None, runs)
         else:
             play_checks(url, out)
             online_check(url, out, args[2])

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <malloc.h>
+#include <sqlite3.h>
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -38,6 +39,9 @@ EM_JS(void, installTestHooks, (), {
         },
         heapUsed: function() {
             return _zembra_test_heap_used();
+        },
+        sqliteUsed: function() {
+            return _zembra_test_sqlite_used();
         },
         setting: function(name) {
             var text = allocateUTF8(name);
@@ -79,6 +83,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* zembra_test_setting(const char* key) {
 // Bytes of the heap in use, for the measurement of memory over many runs.
 extern "C" EMSCRIPTEN_KEEPALIVE double zembra_test_heap_used() {
     return static_cast<double>(mallinfo().uordblks);
+}
+
+// Bytes of it SQLite holds (its page cache among them), to tell its growth from the game's.
+extern "C" EMSCRIPTEN_KEEPALIVE double zembra_test_sqlite_used() {
+    return static_cast<double>(sqlite3_memory_used());
 }
 
 int main() {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/core/log.h"
+
 namespace engine::browser {
 
 namespace {
@@ -35,7 +37,9 @@ EM_JS(void, js_start, (), {
         window.removeEventListener("click", first, true);
         if (typeof DeviceMotionEvent !== "undefined" &&
             typeof DeviceMotionEvent.requestPermission === "function") {
-            DeviceMotionEvent.requestPermission().catch(function() {});
+            DeviceMotionEvent.requestPermission().then(
+                function(answer) { _zembra_motion_answer(answer === "granted" ? 1 : 0); },
+                function() { _zembra_motion_answer(0); });
         }
         if (typeof AL !== "undefined" && AL.contexts) {
             for (var id in AL.contexts) {
@@ -68,6 +72,24 @@ EM_JS(void, js_enterFullscreenIfAsked, (), {
             }
         })
         .catch(function() {});
+});
+
+// A line over the bottom of the canvas for a while, for what the game cannot say itself.
+EM_JS(void, js_notice, (const char* text), {
+    var notice = document.getElementById("zembra-notice");
+    if (!notice) {
+        notice = document.createElement("div");
+        notice.id = "zembra-notice";
+        notice.style.cssText = "position:fixed;left:5%;right:5%;bottom:4%;padding:10px 14px;" +
+                               "border-radius:8px;background:rgba(0,0,0,0.72);color:#fff;" +
+                               "font:15px/1.35 sans-serif;text-align:center;pointer-events:none;" +
+                               "transition:opacity 1s";
+        document.body.appendChild(notice);
+    }
+    notice.textContent = UTF8ToString(text);
+    notice.style.opacity = "1";
+    clearTimeout(Module.zembraPage.noticeTimer);
+    Module.zembraPage.noticeTimer = setTimeout(function() { notice.style.opacity = "0"; }, 10000);
 });
 
 EM_JS(int, js_motion, (float* out), {
@@ -188,6 +210,19 @@ std::optional<std::string> queryValue(const std::string& key) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void zembra_save_files_again() {
     engine::browser::saveFiles();
+}
+
+// Without the motion permission nothing else balances on a phone: the game still plays (menus,
+// walking, the fall), and the player is told how to let tilting in.
+extern "C" EMSCRIPTEN_KEEPALIVE void zembra_motion_answer(int granted) {
+    if (granted) {
+        engine::Log::info("web: motion access granted, tilting the phone balances");
+        return;
+    }
+    engine::Log::error("web: motion access refused, tilting the phone cannot balance");
+    engine::browser::js_notice(
+        "Motion access was refused, so tilting the phone cannot balance. Allow motion and "
+        "orientation access for this site in the browser's settings, then reload the page.");
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void zembra_visibility_changed(int hidden) {

@@ -9,8 +9,8 @@
 namespace engine::browser {
 
 // Listens for devicemotion and, once, for the player's first tap: that tap asks for the motion
-// permission where the browser wants one (iOS), unlocks audio, and on a phone asks for
-// fullscreen.
+// permission where the browser wants one (iOS; the answer is logged, and a refusal told on the
+// page), unlocks audio, and on a phone asks for fullscreen.
 void start();
 
 // After each frame: enters the fullscreen the first tap asked for, and locks portrait where the

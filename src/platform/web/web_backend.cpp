@@ -148,6 +148,8 @@ void WebBackend::pollEvents() {
         if (e.type == SDL_CONTROLLERDEVICEADDED) {
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 pads_.push_back(pad);
+                const char* name = SDL_GameControllerName(pad);
+                Log::info(std::string("web: gamepad ") + (name ? name : "without a name"));
             }
         }
         mapper_.handle(e);
