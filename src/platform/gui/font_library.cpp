@@ -62,6 +62,23 @@ const char* scriptName(Script s) {
 }  // namespace
 
 struct FontLibrary::Impl {
+    // What shaping a character gives under one script at one size, alone and beside others: a
+    // run whose characters each shape to one glyph, and whose neighbours neither kern, ligate
+    // nor mark one another, is its characters' glyphs side by side, so it is laid out from
+    // these without HarfBuzz (the distance label, shaped anew at each tenth).
+    struct Independent {
+        struct Glyph {
+            std::uint32_t index = 0;
+            hb_position_t advance = 0;
+            bool single = false;  // one glyph, no offset
+        };
+        int pixelSize = 0;
+        hb_script_t script = HB_SCRIPT_INVALID;
+        std::unordered_map<char32_t, Glyph> glyphs;
+        // Keyed by the two characters; true where they shape as they do alone.
+        std::unordered_map<std::uint64_t, bool> pairs;
+    };
+
     struct Face {
         FT_Face face = nullptr;
         hb_font_t* shaper = nullptr;
@@ -71,6 +88,7 @@ struct FontLibrary::Impl {
         bool embolden = false;  // a regular face standing in for bold
         int size = 0;           // pixel size currently set on the FT_Face
         int shaperSize = 0;     // ... and on the shaper
+        std::vector<Independent> independent;
     };
 
     FT_Library ft = nullptr;
@@ -111,6 +129,116 @@ struct FontLibrary::Impl {
 
     bool valid(FontFace face) const { return face >= 0 && face < static_cast<int>(faces.size()); }
 
+    // Shapes into the buffer as a whole run would be: the script guessed from the run (given
+    // here, so a pair probed alone gets the run's), the direction from the script.
+    void shapeInBuffer(Face& f, std::u32string_view text, int pixelSize, hb_script_t script) {
+        if (f.shaperSize != pixelSize) {
+            // 26.6 fixed point, unhinted, as the advances.
+            hb_font_set_scale(f.shaper, pixelSize * 64, pixelSize * 64);
+            f.shaperSize = pixelSize;
+        }
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()),
+                            static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+        if (shapingLanguage != HB_LANGUAGE_INVALID) {
+            hb_buffer_set_language(buffer, shapingLanguage);
+        }
+        hb_buffer_set_script(buffer, script);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(f.shaper, buffer, nullptr, 0);
+    }
+
+    // The script HarfBuzz would guess for the run: that of its first character of a real
+    // script.
+    static hb_script_t guessedScript(std::u32string_view text) {
+        hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
+        for (const char32_t c : text) {
+            const hb_script_t script = hb_unicode_script(unicode, c);
+            if (script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED &&
+                script != HB_SCRIPT_UNKNOWN) {
+                return script;
+            }
+        }
+        return HB_SCRIPT_INVALID;
+    }
+
+    Independent& independentFor(Face& f, int pixelSize, hb_script_t script) {
+        for (Independent& known : f.independent) {
+            if (known.pixelSize == pixelSize && known.script == script) {
+                return known;
+            }
+        }
+        Independent& made = f.independent.emplace_back();
+        made.pixelSize = pixelSize;
+        made.script = script;
+        return made;
+    }
+
+    const Independent::Glyph& alone(Face& f, Independent& known, char32_t c) {
+        if (const auto it = known.glyphs.find(c); it != known.glyphs.end()) {
+            return it->second;
+        }
+        shapeInBuffer(f, std::u32string_view(&c, 1), known.pixelSize, known.script);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+        Independent::Glyph glyph;
+        if (count == 1) {
+            glyph = {info[0].codepoint, position[0].x_advance,
+                     position[0].x_offset == 0 && position[0].y_offset == 0 &&
+                         position[0].y_advance == 0};
+        }
+        return known.glyphs.emplace(c, glyph).first->second;
+    }
+
+    bool independentPair(Face& f, Independent& known, char32_t a, char32_t b) {
+        const std::uint64_t key = (static_cast<std::uint64_t>(a) << 32) | b;
+        if (const auto it = known.pairs.find(key); it != known.pairs.end()) {
+            return it->second;
+        }
+        const Independent::Glyph first = alone(f, known, a);
+        const Independent::Glyph second = alone(f, known, b);
+        const char32_t pair[2] = {a, b};
+        shapeInBuffer(f, std::u32string_view(pair, 2), known.pixelSize, known.script);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+        const auto same = [&](unsigned i, const Independent::Glyph& glyph) {
+            return info[i].codepoint == glyph.index && info[i].cluster == i &&
+                   position[i].x_advance == glyph.advance && position[i].x_offset == 0 &&
+                   position[i].y_offset == 0 && position[i].y_advance == 0;
+        };
+        const bool independent =
+            first.single && second.single && count == 2 && same(0, first) && same(1, second) &&
+            (hb_glyph_info_get_glyph_flags(&info[1]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) == 0;
+        known.pairs.emplace(key, independent);
+        return independent;
+    }
+
+    // Appends the run's glyphs when every neighbouring pair shapes independently.
+    bool layOutIndependent(Face& f, std::u32string_view text, int pixelSize,
+                           std::vector<ShapedGlyph>& out) {
+        const hb_script_t script = guessedScript(text);
+        if (hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL) {
+            return false;
+        }
+        Independent& known = independentFor(f, pixelSize, script);
+        if (!alone(f, known, text[0]).single) {
+            return false;
+        }
+        for (size_t i = 1; i < text.size(); ++i) {
+            if (!independentPair(f, known, text[i - 1], text[i])) {
+                return false;
+            }
+        }
+        for (size_t i = 0; i < text.size(); ++i) {
+            const Independent::Glyph& glyph = alone(f, known, text[i]);
+            out.push_back({glyph.index, static_cast<float>(glyph.advance) / 64.0f, 0, 0,
+                           static_cast<std::uint32_t>(i)});
+        }
+        return true;
+    }
+
     FT_Face sized(FontFace face, int pixelSize) {
         Face& f = faces[face];
         if (f.size != pixelSize) {
@@ -142,7 +270,7 @@ struct FontLibrary::Impl {
         hb_face_t* shapingFace = hb_ft_face_create_referenced(face);
         hb_font_t* shaper = hb_font_create(shapingFace);
         hb_face_destroy(shapingFace);
-        faces.push_back({face, shaper, std::move(name), path, index, embolden, 0, 0});
+        faces.push_back({face, shaper, std::move(name), path, index, embolden, 0, 0, {}});
         return static_cast<FontFace>(faces.size() - 1);
     }
 
@@ -241,6 +369,9 @@ void FontLibrary::setLanguage(std::string_view language) {
     // The ranking of fonts depends on the language; the preferred faces do not.
     impl_->locator.setLanguage(std::string(language));
     impl_->glyphs.clear();
+    for (Impl::Face& f : impl_->faces) {
+        f.independent.clear();
+    }
 }
 
 const std::string& FontLibrary::language() const {
@@ -321,21 +452,18 @@ void FontLibrary::shape(FontFace face, std::u32string_view text, int pixelSize,
     if (!impl_->valid(face) || pixelSize <= 0 || text.empty()) {
         return;
     }
-    Impl::Face& f = impl_->faces[face];
-    if (f.shaperSize != pixelSize) {
-        // 26.6 fixed point, unhinted, as the advances.
-        hb_font_set_scale(f.shaper, pixelSize * 64, pixelSize * 64);
-        f.shaperSize = pixelSize;
+    if (!impl_->layOutIndependent(impl_->faces[face], text, pixelSize, out)) {
+        shapeWithHarfBuzz(face, text, pixelSize, out);
     }
+}
+
+void FontLibrary::shapeWithHarfBuzz(FontFace face, std::u32string_view text, int pixelSize,
+                                    std::vector<ShapedGlyph>& out) {
+    if (!impl_->valid(face) || pixelSize <= 0 || text.empty()) {
+        return;
+    }
+    impl_->shapeInBuffer(impl_->faces[face], text, pixelSize, HB_SCRIPT_INVALID);
     hb_buffer_t* buffer = impl_->buffer;
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()),
-                        static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-    if (impl_->shapingLanguage != HB_LANGUAGE_INVALID) {
-        hb_buffer_set_language(buffer, impl_->shapingLanguage);
-    }
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(f.shaper, buffer, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);

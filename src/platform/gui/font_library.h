@@ -93,9 +93,14 @@ public:
     FontMetrics metrics(FontWeight weight, int pixelSize);
 
     // Shapes characters that one face draws (kerning, ligatures, marks) at a pixel size and
-    // appends the glyphs, in visual order, to `out`.
+    // appends the glyphs, in visual order, to `out`. A run of characters that shape on their own
+    // (digits, separators, letters that do not kern) is laid out from what shaping each one and
+    // each neighbouring pair gave before; the glyphs are the same.
     void shape(FontFace face, std::u32string_view text, int pixelSize,
                std::vector<ShapedGlyph>& out);
+    // The same, always by shaping the whole run.
+    void shapeWithHarfBuzz(FontFace face, std::u32string_view text, int pixelSize,
+                           std::vector<ShapedGlyph>& out);
 
     // The glyph's coverage at a pixel size; with outlineThickness > 0 (pixels), the glyph grown
     // by that much on every side, for outline layers drawn under the plain text.

@@ -563,6 +563,7 @@ const Gui::LaidText& Gui::laidOut(const TextBlock& block, float room, std::strin
             return laid;
         }
     }
+    const int fittedSize = layoutToFit(block, room, text);
     LaidText* slot = nullptr;
     if (laidTexts_.size() < kKept) {
         laidTexts_.reserve(kKept);
@@ -573,12 +574,13 @@ const Gui::LaidText& Gui::laidOut(const TextBlock& block, float room, std::strin
             laidTexts_.begin(), laidTexts_.end(),
             [](const LaidText& a, const LaidText& b) { return a.lastUse < b.lastUse; });
     }
-    slot->fittedSize = layoutToFit(block, room, text);
+    slot->fittedSize = fittedSize;
     slot->text.assign(text);
     slot->block = block;
     slot->room = room;
     slot->glyphs.assign(layout_.glyphs().begin(), layout_.glyphs().end());
     slot->lastUse = laidUses_;
+    lastLaid_ = static_cast<size_t>(slot - laidTexts_.data());
     return *slot;
 }
 
@@ -587,6 +589,19 @@ const Gui::LaidText& Gui::laidOut(const TextBlock& block, float room, std::strin
 // control's picture.
 int Gui::layoutToFit(TextBlock block, float room, std::string_view text) {
     const int pixelSize = block.pixelSize;
+    // The next layer of a text (its outline over its shadow) differs only in place, so it fits
+    // at the size just found for the one before.
+    if (lastLaid_ < laidTexts_.size()) {
+        const LaidText& laid = laidTexts_[lastLaid_];
+        if (laid.room == room && laid.block.pixelSize == pixelSize &&
+            laid.block.area.width == block.area.width && laid.block.wordWrap == block.wordWrap &&
+            laid.block.weight == block.weight && laid.block.scaleX == block.scaleX &&
+            laid.text == text) {
+            block.pixelSize = laid.fittedSize;
+            layout_.layout(fonts_, text, block);
+            return block.pixelSize;
+        }
+    }
     layout_.layout(fonts_, text, block);
     const float widest = layout_.widestLine();
     if (widest > room && room > 0) {

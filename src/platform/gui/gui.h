@@ -164,6 +164,7 @@ private:
     std::vector<LaidText> laidTexts_;
     std::string laidLanguage_;
     unsigned long laidUses_ = 0;
+    size_t lastLaid_ = static_cast<size_t>(-1);  // the entry laid out last
     Gui* previous_ = nullptr;
 
     bool passOpen_ = false;

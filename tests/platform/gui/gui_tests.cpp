@@ -514,6 +514,8 @@ TEST_F(GuiTest, AKeptLayoutDrawsAsAFreshOne) {
         {{120, 100, 400, 80}, "12.4 m", ""},
         {{100, 100, 400, 80}, "12.3 m", ""},
         {{100, 100, 60, 80}, "12.3 m", ""},  // too wide: shrunk
+        {{130, 90, 60, 80}, "12.3 m", ""},   // elsewhere, at the size found for the one before
+        {{100, 100, 50, 80}, "12.3 m", ""},  // narrower: shrunk further
         {{100, 100, 400, 80}, "Пауза 一時停止", "ru"},
         {{100, 100, 400, 80}, "Пауза 一時停止", "ja"},
         {{100, 100, 400, 80}, "12.3 m", ""},

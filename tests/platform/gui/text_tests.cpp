@@ -181,6 +181,77 @@ TEST_F(TextTest, KernedPairsSitCloser) {
     EXPECT_LT(layout.lineWidth(0), widthOf(U"To", 40) - 1);
 }
 
+// Runs that shape on their own are laid out from glyphs shaped before; each language's distance
+// labels and words must come out glyph for glyph and pixel for pixel as HarfBuzz shapes the whole
+// run, kerned pairs, ligatures and marks included.
+TEST_F(TextTest, RunsLaidOutWithoutShapingMatchFullShaping) {
+    const std::vector<std::string> texts = {"0.0 m",
+                                            "10.0 m",
+                                            "10,000.0 m",
+                                            "10.000,0 m",
+                                            "10\u202f000,0 m",
+                                            "10\u00a0000,0 m",
+                                            "10\u2019000.0 m",
+                                            "-1,234.5 m",
+                                            "\u22121\u00a0234,5 m",
+                                            "9999999.9 m",
+                                            "1 m 1",
+                                            "m10 ",
+                                            "AVA 10",
+                                            "To 7.1",
+                                            "office fifty",
+                                            "Distância: 12,5 m",
+                                            "Entfernung",
+                                            "Français 1\u202f2",
+                                            "Expérience",
+                                            "e\u0301te\u0301",
+                                            "Расстояние 10\u00a0000,0 м",
+                                            "距離 10,000.0 m",
+                                            "ゲームオーバー",
+                                            "Wolf AV ТЪ"};
+    struct Run {
+        engine::FontFace face;
+        std::u32string text;
+    };
+    for (const char* language : {"en", "pt", "es", "fr", "de", "ru", "ja"}) {
+        fonts().setLanguage(language);
+        for (const FontWeight weight : {FontWeight::Regular, FontWeight::Bold}) {
+            for (const int size : {11, 23, 40, 64}) {
+                for (const std::string& text : texts) {
+                    SCOPED_TRACE(std::string(language) + " " + std::to_string(size) + " " + text);
+                    std::vector<Run> runs;
+                    for (size_t at = 0; at < text.size();) {
+                        const char32_t c = engine::nextCodepoint(text, at);
+                        const auto face = fonts().faceFor(weight, c);
+                        if (runs.empty() || runs.back().face != face) {
+                            runs.push_back({face, {}});
+                        }
+                        runs.back().text += c;
+                    }
+                    for (const Run& run : runs) {
+                        // Twice: the first call finds what each character and pair shapes to.
+                        for (int pass = 0; pass < 2; ++pass) {
+                            std::vector<engine::ShapedGlyph> fast;
+                            std::vector<engine::ShapedGlyph> full;
+                            fonts().shape(run.face, run.text, size, fast);
+                            fonts().shapeWithHarfBuzz(run.face, run.text, size, full);
+                            ASSERT_EQ(fast.size(), full.size());
+                            for (size_t g = 0; g < full.size(); ++g) {
+                                EXPECT_EQ(fast[g].index, full[g].index) << g;
+                                EXPECT_EQ(fast[g].advance, full[g].advance) << g;
+                                EXPECT_EQ(fast[g].xOffset, full[g].xOffset) << g;
+                                EXPECT_EQ(fast[g].yOffset, full[g].yOffset) << g;
+                                EXPECT_EQ(fast[g].cluster, full[g].cluster) << g;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    fonts().setLanguage("");
+}
+
 TEST_F(TextTest, HorizontalStretchScalesAdvances) {
     lay("Zembra", {{0, 0, 1000, 100}, Alignment::Left, false, FontWeight::Bold, 32, 1.0f});
     const float plain = layout.lineWidth(0);
