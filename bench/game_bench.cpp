@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <ctime>
+
 #include "app/trace.h"
 #include "game/GameManager.h"
 #include "platform/audio/audio_device.h"
@@ -25,13 +27,20 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 class HeadlessGame {
 public:
     explicit HeadlessGame(float distance = 0) {
-        engine::AudioDevice::useSilentDriver();
         engine::Log::setQuiet(true);
         engine::UrlOpener::setRecordOnly(true);
         engine::Statics::resetAll();
+        // As a headless run: nobody hears it.
+        engine::AudioDevice::useNoDevice();
         engine::settings().openInMemory();
         engine_.setPhysics(std::make_unique<engine::PhysicsWorld>());
         engine_.setGui(&gui_);
@@ -155,21 +164,30 @@ BENCHMARK(LongRun)->ArgName("m")->Arg(10)->Arg(10000)->Iterations(1)->Repetition
 void HourOfPlay(benchmark::State& state) {
     const bool traced = state.range(0) != 0;
     size_t traceBytes = 0;
+    double gameThread = 0;
+    long runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         HeadlessGame game;
         state.ResumeTiming();
+        const double start = threadSeconds();
         for (int frame = 0; frame < 216000; ++frame) {
             if (game.Fallen()) {
                 game.NewRun();
+                ++runs;
             }
             game.Frame();
             if (traced) {
                 traceBytes += TraceLine(game.Engine()).size() + 1;
             }
         }
+        gameThread += threadSeconds() - start;
+        ++runs;
     }
     state.counters["trace_MB"] = benchmark::Counter(static_cast<double>(traceBytes) / 1e6);
+    // The game's own thread, against the whole process's time the benchmark reports.
+    state.counters["game_thread_s"] = benchmark::Counter(gameThread);
+    state.counters["runs"] = benchmark::Counter(static_cast<double>(runs));
 }
 BENCHMARK(HourOfPlay)
     ->ArgName("trace")

@@ -195,10 +195,9 @@ void GameApp::SaveFinishedRun() {
 }
 
 int GameApp::RunHeadless(const engine::Script& script) {
-    engine::AudioDevice::useSilentDriver();
+    engine::AudioDevice::useNoDevice();
     engine::UrlOpener::setRecordOnly(true);
     OpenSavedData();
-    engine::AudioDevice::open();
     if (options.seed) {
         engine::Random::seed(*options.seed);
     } else if (script.seed) {

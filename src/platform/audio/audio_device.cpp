@@ -23,9 +23,13 @@ struct DeviceState {
 };
 
 DeviceState s_state;
+bool s_noDevice = false;
 
 // Tests start each case with the device closed, as at process start.
-const StaticReset s_reset([] { AudioDevice::close(); });
+const StaticReset s_reset([] {
+    AudioDevice::close();
+    s_noDevice = false;
+});
 
 bool fail(ALCdevice* device, ALCcontext* context) {
     if (context) {
@@ -44,11 +48,20 @@ void AudioDevice::useSilentDriver() {
     setenv("ALSOFT_DRIVERS", "null", 0);
 }
 
+void AudioDevice::useNoDevice() {
+    close();
+    s_noDevice = true;
+}
+
 bool AudioDevice::open() {
     if (s_state.attempted) {
         return available();
     }
     s_state.attempted = true;
+    if (s_noDevice) {
+        Log::info("audio: no sound device in a run without a window");
+        return false;
+    }
     ALCdevice* const device = alcOpenDevice(nullptr);
     if (!device) {
         return fail(nullptr, nullptr);

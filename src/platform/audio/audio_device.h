@@ -9,6 +9,9 @@ public:
     // Selects OpenAL's null driver (mixes silently in real time) unless the user chose a driver
     // in ALSOFT_DRIVERS. Must run before the first open(); headless runs and tests use it.
     static void useSilentDriver();
+    // No device at all until the next Statics::resetAll: open() opens nothing and says so. For
+    // headless runs, which nobody hears: even OpenAL's null driver mixes on a thread of its own.
+    static void useNoDevice();
 
     // Opens the default device on the first call; later calls report the first call's result.
     // Returns whether a real device plays. Without one, one log line says so and audio is silent.

@@ -5,6 +5,7 @@
 
 #include "audio_test.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 
 using engine::AudioDevice;
 
@@ -57,4 +58,22 @@ TEST_P(AudioDeviceTest, SilentDriverKeepsTheUsersChoice) {
     } else {
         unsetenv("ALSOFT_DRIVERS");
     }
+}
+
+// A run nobody hears opens no device even where a driver works; sources keep time as without
+// one, and a reset brings the device back.
+TEST_P(AudioDeviceTest, NoDeviceOpensNothingUntilAReset) {
+    engine::AudioSource& s = source(clip(5), true);
+    AudioDevice::useNoDevice();
+    EXPECT_FALSE(AudioDevice::available());
+    s.play();
+    EXPECT_FALSE(AudioDevice::open());
+    EXPECT_FALSE(s.devicePlayback().has_value());
+    runFor(1.0, 0.25);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), 1.0, 1e-9);
+    EXPECT_EQ(linesContaining("audio: no sound device in a run without a window"), 1);
+
+    engine::Statics::resetAll();
+    EXPECT_EQ(AudioDevice::open(), hasDevice());
 }
