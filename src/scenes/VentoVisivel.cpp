@@ -120,13 +120,14 @@ void VentoVisivel::onGui() {
     const float altura = static_cast<float>(engine::Engine::current().screenHeight());
     const float pixelsPorUnidade =
         altura / (2 * std::tan(cam->fieldOfView * std::numbers::pi_v<float> / 360));
+    const ProjecaoNaTela projecao(*cam);
     for (const Rajada& r : rajadas) {
         if (r.vida <= 0) {
             continue;
         }
-        const std::optional<PontoNaTela> cabeca = ProjetarNaTela(*cam, r.posicao);
+        const std::optional<PontoNaTela> cabeca = projecao.Projetar(r.posicao);
         const std::optional<PontoNaTela> cauda =
-            ProjetarNaTela(*cam, r.posicao - engine::Vector3(r.velocidade * kRastro, 0, 0));
+            projecao.Projetar(r.posicao - engine::Vector3(r.velocidade * kRastro, 0, 0));
         if (!cabeca || !cauda) {
             continue;
         }

@@ -1,7 +1,10 @@
 #include "platform/gui/gui.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
@@ -549,6 +552,22 @@ void Gui::drawText(const Style& style, Rect screen, std::string_view text) {
     }
 }
 
+// Tells most kept layouts apart at one comparison.
+std::size_t Gui::keyOf(const TextBlock& block, float room, std::string_view text) {
+    std::size_t key = std::hash<std::string_view>{}(text);
+    const auto mix = [&key](std::uint32_t bits) {
+        key ^= bits + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2);
+    };
+    for (const float value :
+         {block.area.x, block.area.y, block.area.width, block.area.height, block.scaleX, room}) {
+        mix(std::bit_cast<std::uint32_t>(value));
+    }
+    mix(static_cast<std::uint32_t>(block.pixelSize));
+    mix(static_cast<std::uint32_t>(block.alignment) << 8 |
+        static_cast<std::uint32_t>(block.weight) << 4 | static_cast<std::uint32_t>(block.wordWrap));
+    return key;
+}
+
 const Gui::LaidText& Gui::laidOut(const TextBlock& block, float room, std::string_view text) {
     // Enough for every text of a screen and its layers; the least recently drawn one goes.
     constexpr size_t kKept = 64;
@@ -557,8 +576,9 @@ const Gui::LaidText& Gui::laidOut(const TextBlock& block, float room, std::strin
         laidTexts_.clear();
     }
     ++laidUses_;
+    const std::size_t key = keyOf(block, room, text);
     for (LaidText& laid : laidTexts_) {
-        if (laid.block == block && laid.room == room && laid.text == text) {
+        if (laid.key == key && laid.block == block && laid.room == room && laid.text == text) {
             laid.lastUse = laidUses_;
             return laid;
         }
@@ -575,6 +595,7 @@ const Gui::LaidText& Gui::laidOut(const TextBlock& block, float room, std::strin
             [](const LaidText& a, const LaidText& b) { return a.lastUse < b.lastUse; });
     }
     slot->fittedSize = fittedSize;
+    slot->key = key;
     slot->text.assign(text);
     slot->block = block;
     slot->room = room;

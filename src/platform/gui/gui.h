@@ -135,6 +135,7 @@ private:
     void drawText(const Style& style, Rect screen, std::string_view text);
     // A text laid out at its block's size or smaller, fitted to room.
     struct LaidText {
+        std::size_t key = 0;
         std::string text;
         TextBlock block;
         float room = 0;
@@ -145,6 +146,7 @@ private:
     // The layout of a text, kept from earlier passes while the same text is drawn in the same
     // place: a steady screen shapes nothing anew.
     const LaidText& laidOut(const TextBlock& block, float room, std::string_view text);
+    static std::size_t keyOf(const TextBlock& block, float room, std::string_view text);
     // Lays the text out at the block's size or smaller in layout_; returns the size used.
     int layoutToFit(TextBlock block, float room, std::string_view text);
     void labelOrBox(Rect rect, std::string_view text, const Style& style);

@@ -11,10 +11,10 @@
 // #rrggbb or #rrggbbaa; sizes are virtual units.
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/gui/style.h"
 
@@ -58,7 +58,14 @@ public:
     static constexpr std::string_view kFocus = "focus";
 
 private:
-    std::map<std::string, Style, std::less<>> styles_;
+    // Looked up by every control drawn, dozens of times a frame.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, Style, NameHash, std::equal_to<>> styles_;
     mutable std::set<std::string, std::less<>> reportedMissing_;
 };
 
