@@ -35,7 +35,8 @@ double threadSeconds() {
 
 class HeadlessGame {
 public:
-    explicit HeadlessGame(float distance = 0) {
+    // Unseen, as a headless run is, the GUI decides everything and draws nothing.
+    explicit HeadlessGame(float distance = 0, bool seen = true) {
         engine::Log::setQuiet(true);
         engine::UrlOpener::setRecordOnly(true);
         engine::Statics::resetAll();
@@ -43,6 +44,7 @@ public:
         engine::AudioDevice::useNoDevice();
         engine::settings().openInMemory();
         engine_.setPhysics(std::make_unique<engine::PhysicsWorld>());
+        gui_.setDrawing(seen);
         engine_.setGui(&gui_);
         RegistrarCenas();
         NewRun(distance);
@@ -159,16 +161,18 @@ BENCHMARK(LongRun)->ArgName("m")->Arg(10)->Arg(10000)->Iterations(1)->Repetition
     benchmark::kMillisecond);
 
 // An hour of play, 216,000 frames at 60 per second, with the trace line of every frame made or
-// not (argument 1 or 0); a fall starts the next run, as a player's replays would. Whole-process
-// CPU time, so nothing the game does on other threads escapes.
+// not (trace:1 or 0), unseen as a headless run or drawn as in a window (seen:1, the drawing's
+// CPU side only); a fall starts the next run, as a player's replays would. Whole-process CPU
+// time, so nothing the game does on other threads escapes.
 void HourOfPlay(benchmark::State& state) {
     const bool traced = state.range(0) != 0;
+    const bool seen = state.range(1) != 0;
     size_t traceBytes = 0;
     double gameThread = 0;
     long runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        HeadlessGame game;
+        HeadlessGame game(0, seen);
         state.ResumeTiming();
         const double start = threadSeconds();
         for (int frame = 0; frame < 216000; ++frame) {
@@ -190,9 +194,10 @@ void HourOfPlay(benchmark::State& state) {
     state.counters["runs"] = benchmark::Counter(static_cast<double>(runs));
 }
 BENCHMARK(HourOfPlay)
-    ->ArgName("trace")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"trace", "seen"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->Repetitions(3)
     ->MeasureProcessCPUTime()

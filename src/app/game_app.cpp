@@ -112,7 +112,7 @@ void GameApp::StartEngine(const engine::Script* script) {
     }
     engine->setPhysics(std::make_unique<engine::PhysicsWorld>());
     systems = std::make_unique<Systems>();
-    systems->gui.setDrawing(!options.unseen);
+    systems->gui.setDrawing(!options.unseen && !options.headless);
     engine->setGui(&systems->gui);
     const std::string server = !options.server.empty()
                                    ? options.server

@@ -28,7 +28,8 @@ struct Options {
     std::string replaysDir;
     // Saved data and the log stay in memory (a session that only checks a replay).
     bool memoryOnly = false;
-    // Nobody sees the session: the GUI decides what it decides and draws nothing.
+    // Nobody sees the session: the GUI decides what it decides and draws nothing. A headless
+    // run is never seen either.
     bool unseen = false;
 };
 

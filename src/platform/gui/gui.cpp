@@ -393,6 +393,11 @@ void Gui::offerPress(const ControlKey& key, float grab) {
     candidateGrab_ = grab;
 }
 
+bool Gui::drawing() {
+    const Gui* gui = inPass();
+    return gui && gui->repaint_ && gui->drawing_;
+}
+
 void Gui::label(Rect rect, std::string_view text, std::string_view style) {
     if (Gui* gui = inPass()) {
         gui->labelOrBox(rect, text, skin().style(style));

@@ -91,6 +91,8 @@ public:
 
     // Style "" is the skin's default label, box or button.
     static void label(Rect rect, std::string_view text, std::string_view style = "");
+    // Whether the open pass draws: a component that only draws has nothing to do otherwise.
+    static bool drawing();
     static void box(Rect rect, std::string_view text, std::string_view style = "");
     static bool button(Rect rect, std::string_view text, std::string_view style = "");
     // The skin's slider and thumb styles; the value stays within [min, max].
