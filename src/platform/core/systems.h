@@ -1,6 +1,8 @@
 #pragma once
 // Collaborators of the frame loop that live in other engine modules. The core knows them only
 // through these interfaces, so it builds without physics, GUI or rendering.
+#include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,36 @@ public:
     virtual void endPass() = 0;
 };
 
+// A rectangle of framebuffer pixels, from the bottom left as GL counts them.
+struct PixelArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const PixelArea&) const = default;
+    // The smallest area holding both (an empty one adds nothing).
+    PixelArea united(const PixelArea& o) const {
+        if (o.empty()) {
+            return *this;
+        }
+        if (empty()) {
+            return o;
+        }
+        const int left = std::min(x, o.x);
+        const int bottom = std::min(y, o.y);
+        return {left, bottom, std::max(x + width, o.x + o.width) - left,
+                std::max(y + height, o.y + o.height) - bottom};
+    }
+    // The part of both (empty when they do not meet).
+    PixelArea intersected(const PixelArea& o) const {
+        const int left = std::max(x, o.x);
+        const int bottom = std::max(y, o.y);
+        return {left, bottom, std::max(std::min(x + width, o.x + o.width) - left, 0),
+                std::max(std::min(y + height, o.y + o.height) - bottom, 0)};
+    }
+};
+
 class RenderSystem {
 public:
     virtual ~RenderSystem() = default;
@@ -43,6 +75,13 @@ public:
     virtual bool drewLastFrame() const { return true; }
     // What is on screen was lost (the window was exposed or resized): draw the next frame whole.
     virtual void redrawNextFrame() {}
+    // For a window that can show a part of its back buffer and keeps the buffer's picture while
+    // it does (no swap): frames then draw only where the picture changed, and drawnArea() is the
+    // part to show. Off again, frames draw whole and are swapped.
+    virtual void keepPicture(bool /*keep*/) {}
+    // The part of the back buffer the last frame drew and that is to be shown; nothing when the
+    // frame is to be swapped whole.
+    virtual std::optional<PixelArea> drawnArea() const { return std::nullopt; }
 };
 
 }  // namespace engine

@@ -191,6 +191,12 @@ bool DesktopBackend::runFrame() {
     // A minimized or hidden window goes on with the game but draws nothing.
     const bool shown = window_->shown();
     engine_.setRenderer(shown ? renderer_ : nullptr);
+    // A quiet screen changes little from frame to frame: where the window can show a part of its
+    // picture, it keeps the picture and frames draw and show only what changed.
+    if (renderer_) {
+        renderer_->keepPicture(window_->showsAreas() &&
+                               engine_.frameRateNow() < engine_.targetFrameRate());
+    }
     engine_.runFrame(input, elapsed);
     followTyping();
     if (afterFrame_) {
@@ -198,10 +204,13 @@ bool DesktopBackend::runFrame() {
     }
     // A frame that showed nothing new drew nothing: the picture on screen stands.
     const bool presented = shown && (!renderer_ || renderer_->drewLastFrame());
-    if (presented) {
+    const std::optional<PixelArea> area = renderer_ ? renderer_->drawnArea() : std::nullopt;
+    if (presented && area) {
+        window_->showArea(area->x, area->y, area->width, area->height);
+    } else if (presented) {
         window_->swap();
     }
-    limitFrameRate(presented);
+    limitFrameRate(presented && !area);
     return !engine_.quitRequested();
 }
 
@@ -317,11 +326,11 @@ bool onlyPointerMotionQueued() {
 
 }  // namespace
 
-void DesktopBackend::limitFrameRate(bool presented) {
+void DesktopBackend::limitFrameRate(bool swapped) {
     const int fps = engine_.frameRateNow();
     // Vsync at a refresh rate no higher than the target already paces the frames it presents.
     const int refresh = window_->refreshRate();
-    const bool vsyncPaces = presented && window_->vsync() && refresh > 0 && refresh <= fps + 1;
+    const bool vsyncPaces = swapped && window_->vsync() && refresh > 0 && refresh <= fps + 1;
     const double wait =
         limiter_.waitAfterFrame(counterSeconds(SDL_GetPerformanceCounter()), vsyncPaces ? 0 : fps);
     if (wait <= 0) {

@@ -86,7 +86,8 @@ private:
     void followScreenSaver();
     void followTyping();
     FrameInput frameInput(double elapsed);
-    void limitFrameRate(bool presented);
+    // Waits out the rest of the frame's slot; a swap with vsync may have waited already.
+    void limitFrameRate(bool swapped);
     // The event that ended the wait for the next frame, handled first in the next frame.
     std::optional<SDL_Event> wakingEvent_;
 };

@@ -1,7 +1,11 @@
 #include "platform/desktop/desktop_window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <epoxy/gl.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <epoxy/glx.h>
+#endif
 
 #include <cstdlib>
 #include <string>
@@ -53,6 +57,25 @@ bool softwareRasterizer() {
         }
     }
     return false;
+}
+
+// The X display of a window whose context SDL made through GLX with GLX_MESA_copy_sub_buffer;
+// null elsewhere (Wayland, EGL, other systems).
+void* copySubBufferDisplay([[maybe_unused]] SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
+        glXGetCurrentContext() == nullptr) {
+        return nullptr;
+    }
+    Display* display = info.info.x11.display;
+    return epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer")
+               ? display
+               : nullptr;
+#else
+    return nullptr;
+#endif
 }
 
 }  // namespace
@@ -149,6 +172,13 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options)
                    " (as major x 10 + minor); 3.3 core is needed");
         return nullptr;
     }
+    if (softwareRasterizer()) {
+        w->display_ = copySubBufferDisplay(w->window_);
+        w->showsAreas_ = w->display_ != nullptr;
+        if (w->showsAreas_) {
+            Log::info("desktop: quiet screens draw and show only what changed");
+        }
+    }
     w->vsync_ = askForVsync();
     if (!w->vsync_) {
         Log::info("desktop: no vsync here; the frame limiter paces the frames");
@@ -207,6 +237,16 @@ void DesktopWindow::resize(int width, int height) {
 
 void DesktopWindow::swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+void DesktopWindow::showArea([[maybe_unused]] int x, [[maybe_unused]] int y,
+                             [[maybe_unused]] int width, [[maybe_unused]] int height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (showsAreas_) {
+        glXCopySubBufferMESA(static_cast<Display*>(display_), glXGetCurrentDrawable(), x, y, width,
+                             height);
+    }
+#endif
 }
 
 int DesktopWindow::refreshRate() const {

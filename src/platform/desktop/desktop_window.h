@@ -53,6 +53,12 @@ public:
     void resize(int width, int height);
 
     void swap();
+    // Whether showArea() works here: an X11 window on a software rasterizer whose GLX copies a
+    // part of the back buffer to the window (the back buffer keeps its picture; no vsync). A GPU
+    // swaps whole frames, which cost it little.
+    bool showsAreas() const { return showsAreas_; }
+    // Shows that part of the back buffer in the window, in GL's pixels from the bottom left.
+    void showArea(int x, int y, int width, int height);
     bool vsync() const { return vsync_; }
     // False while minimized or hidden: nothing drawn would be seen.
     bool shown() const;
@@ -69,6 +75,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool vsync_ = false;
+    bool showsAreas_ = false;
+    void* display_ = nullptr;
 };
 
 }  // namespace engine

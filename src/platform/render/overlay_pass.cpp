@@ -69,14 +69,15 @@ bool OverlayPass::init() {
 }
 
 void OverlayPass::draw(const Engine& engine, const DrawList* list, FontLibrary* fonts,
-                       Vector2 screen, float scale) {
+                       Vector2 screen, float scale, std::optional<PixelArea> bounds) {
     screen_ = glm::max(screen, Vector2(1, 1));
     scale_ = scale;
+    bounds_ = bounds;
     clips_.clear();
     vertices_.clear();
     picture_ = 0;
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
+    applyClip();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.use();
@@ -275,19 +276,24 @@ void OverlayPass::flush() {
 }
 
 void OverlayPass::applyClip() {
-    if (clips_.empty()) {
+    if (clips_.empty() && !bounds_) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const Rect& c = clips_.back();
-    const float height = screen_.y * scale_;
-    const auto x = static_cast<GLint>(std::floor(c.x * scale_));
-    const auto top = static_cast<GLint>(std::floor(c.y * scale_));
-    const auto right = static_cast<GLint>(std::ceil((c.x + c.width) * scale_));
-    const auto bottom = static_cast<GLint>(std::ceil((c.y + c.height) * scale_));
+    PixelArea area = bounds_.value_or(PixelArea{});
+    if (!clips_.empty()) {
+        const Rect& c = clips_.back();
+        const float height = screen_.y * scale_;
+        const auto x = static_cast<GLint>(std::floor(c.x * scale_));
+        const auto top = static_cast<GLint>(std::floor(c.y * scale_));
+        const auto right = static_cast<GLint>(std::ceil((c.x + c.width) * scale_));
+        const auto bottom = static_cast<GLint>(std::ceil((c.y + c.height) * scale_));
+        const PixelArea clip{x, static_cast<GLint>(height) - bottom, std::max(right - x, 0),
+                             std::max(bottom - top, 0)};
+        area = bounds_ ? clip.intersected(*bounds_) : clip;
+    }
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, static_cast<GLint>(height) - bottom, std::max(right - x, 0),
-              std::max(bottom - top, 0));
+    glScissor(area.x, area.y, area.width, area.height);
 }
 
 }  // namespace engine

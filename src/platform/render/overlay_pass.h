@@ -9,6 +9,7 @@
 #include "platform/render/gl.h"
 
 #include "platform/core/math.h"
+#include "platform/core/systems.h"
 #include "platform/gui/draw_list.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/glyph_atlas.h"
@@ -28,9 +29,10 @@ public:
     // Needs a current GL context.
     bool init();
     // Draws into the bound framebuffer. `screen` is the screen in GUI pixels, `scale` the
-    // framebuffer's pixels per GUI pixel (more than 1 for enlarged screenshots).
+    // framebuffer's pixels per GUI pixel (more than 1 for enlarged screenshots). Given bounds,
+    // only the pixels within them are drawn.
     void draw(const Engine& engine, const DrawList* list, FontLibrary* fonts, Vector2 screen,
-              float scale);
+              float scale, std::optional<PixelArea> bounds = std::nullopt);
 
     // A flat rectangle of the retained UI (a canvas group's veil, a fill image's parts).
     struct RetainedQuad {
@@ -61,6 +63,7 @@ private:
     GLuint picture_ = 0;
     Vector2 screen_{1, 1};
     float scale_ = 1;
+    std::optional<PixelArea> bounds_;
 
     void drawList(const DrawList& list, FontLibrary* fonts);
     void drawText(const DrawList& list, const TextCommand& run, FontLibrary& fonts);

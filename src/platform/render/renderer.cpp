@@ -24,8 +24,14 @@ struct Renderer::Impl {
     bool skipUnchanged = false;
     bool drewLast = false;
     bool redraw = true;
-    // What is on screen: the scene's picture key, the retained UI and the GUI's list.
+    bool keep = false;
+    // The back buffer holds the last drawn frame whole (frames since were not swapped).
+    bool kept = false;
+    std::optional<PixelArea> drawnArea;
+    // What is on screen: the scene's picture key and mesh areas, the retained UI and the GUI's
+    // list.
     std::vector<double> shownScene;
+    std::vector<PixelArea> shownAreas;
     std::vector<OverlayPass::RetainedQuad> shownRetained;
     std::optional<DrawList> shownGui;
 
@@ -35,7 +41,25 @@ struct Renderer::Impl {
 
     void drawScene(int width, int height) { scene.draw(engine, width, height); }
 
-    void drawOverlay(float scale) { overlay.draw(engine, drawList, fonts, screen(), scale); }
+    void drawOverlay(float scale, std::optional<PixelArea> bounds = std::nullopt) {
+        overlay.draw(engine, drawList, fonts, screen(), scale, bounds);
+    }
+
+    bool guiAsShown() const { return drawList ? shownGui && *drawList == *shownGui : !shownGui; }
+
+    void rememberShown(const std::vector<OverlayPass::RetainedQuad>& retained) {
+        shownScene = scene.pictureKey();
+        shownAreas = scene.meshAreas();
+        shownRetained = retained;
+        // Assigned, not rebuilt: the kept copies reuse their storage from frame to frame.
+        if (!drawList) {
+            shownGui.reset();
+        } else if (shownGui) {
+            *shownGui = *drawList;
+        } else {
+            shownGui = *drawList;
+        }
+    }
 
     // The whole frame into an offscreen target of superSize times the screen.
     std::optional<Image> renderOffscreen(int asked) {
@@ -128,6 +152,14 @@ void Renderer::redrawNextFrame() {
     impl_->redraw = true;
 }
 
+void Renderer::keepPicture(bool keep) {
+    impl_->keep = keep;
+}
+
+std::optional<PixelArea> Renderer::drawnArea() const {
+    return impl_->drawnArea;
+}
+
 bool Renderer::drewLastFrame() const {
     return impl_->drewLast;
 }
@@ -137,6 +169,7 @@ bool Renderer::drewLastFrame() const {
 void Renderer::beginFrame() {
     Impl& r = *impl_;
     r.drewLast = false;
+    r.drawnArea.reset();
     const int width = r.engine.screenWidth();
     const int height = r.engine.screenHeight();
     if (!r.ok || width <= 0 || height <= 0) {
@@ -157,31 +190,42 @@ void Renderer::endFrame() {
     if (!r.ok || width <= 0 || height <= 0) {
         return;
     }
-    if (r.skipUnchanged) {
-        const auto& retained = r.overlay.retained(r.engine, r.screen());
-        const bool same = !r.redraw && r.scene.pictureKey() == r.shownScene &&
-                          retained == r.shownRetained &&
-                          (r.drawList ? r.shownGui && *r.drawList == *r.shownGui : !r.shownGui);
-        if (same) {
-            return;
-        }
-        r.shownScene = r.scene.pictureKey();
-        r.shownRetained = retained;
-        // Assigned, not rebuilt: the kept copies reuse their storage from frame to frame.
-        if (!r.drawList) {
-            r.shownGui.reset();
-        } else if (r.shownGui) {
-            *r.shownGui = *r.drawList;
-        } else {
-            r.shownGui = *r.drawList;
-        }
-        r.redraw = false;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        r.scene.render();
+    if (!r.skipUnchanged) {
+        r.drawOverlay(1);
+        r.drewLast = true;
+        return;
     }
-    r.drawOverlay(1);
+    const auto& retained = r.overlay.retained(r.engine, r.screen());
+    const bool overlaySame = retained == r.shownRetained && r.guiAsShown();
+    if (!r.redraw && overlaySame && r.scene.pictureKey() == r.shownScene) {
+        return;
+    }
+    const PixelArea whole{0, 0, width, height};
+    // A kept picture is drawn again only where the scene changed; a change of the 2D layers or
+    // the view, or a frame that will be swapped, draws everything.
+    std::optional<PixelArea> area;
+    if (r.keep && r.kept && !r.redraw && overlaySame) {
+        area = r.scene.changedArea(r.shownScene, r.shownAreas);
+    }
+    r.rememberShown(retained);
+    r.redraw = false;
+    r.kept = r.keep;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    if (area && area->intersected(whole).empty()) {
+        return;
+    }
+    if (area) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area->x, area->y, area->width, area->height);
+    }
+    r.scene.render();
+    r.drawOverlay(1, area);
+    glDisable(GL_SCISSOR_TEST);
     r.drewLast = true;
+    if (r.keep) {
+        r.drawnArea = area ? area->intersected(whole) : whole;
+    }
 }
 
 std::size_t Renderer::meshesDrawn() const {

@@ -4,6 +4,7 @@
 // offscreen at a multiple of the screen's resolution and save it as a PNG.
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/core/systems.h"
 #include "platform/render/image.h"
@@ -44,6 +45,11 @@ public:
     void setSkipUnchangedFrames(bool skip);
     // The next frame is drawn whatever it shows (the window was exposed or resized).
     void redrawNextFrame() override;
+
+    // With unchanged frames skipped: while the picture is kept, a frame draws only where its
+    // picture changed (meshes that moved, came or went), the rest stays as the last frame left it.
+    void keepPicture(bool keep) override;
+    std::optional<PixelArea> drawnArea() const override;
 
     void beginFrame() override;
     void endFrame() override;

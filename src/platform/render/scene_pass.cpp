@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -21,6 +22,10 @@ namespace {
 constexpr int kSkyColumns = 12;
 constexpr int kSkyRows = 8;
 constexpr long kFramesBetweenPurges = 300;
+// A mesh's part of the picture key: its mesh, material, tint and four points on the screen.
+constexpr std::size_t kItemKeySize = 14;
+// Pixels added round a mesh's area, for the rounding of its edges.
+constexpr int kAreaMargin = 2;
 
 // The planes of the view volume, each as (normal, offset) with the inside positive.
 std::array<Vector4, 6> frustumPlanes(const Matrix4& m) {
@@ -199,6 +204,8 @@ void ScenePass::makeKey(int width, int height) {
     key_.insert(key_.end(), matrix, matrix + 16);
     const auto* light = reinterpret_cast<const float*>(&env_);
     key_.insert(key_.end(), light, light + sizeof(EnvironmentSettings) / sizeof(float));
+    keyHeader_ = key_.size();
+    areas_.clear();
     const Vector2 half(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);
     for (const Item& item : items_) {
         const MeshRenderer& r = *item.renderer;
@@ -213,14 +220,82 @@ void ScenePass::makeKey(int width, int height) {
               centre + Vector3(0, 0, radius)}) {
             const Vector4 clip = view_.viewProjection * (item.model * Vector4(point, 1));
             if (clip.w <= 0) {
-                key_.push_back(-1e9);
+                key_.insert(key_.end(), {-1e9, -1e9});
                 continue;
             }
             const Vector2 pixel = (Vector2(clip) / clip.w + 1.0f) * half;
             key_.push_back(std::round(pixel.x));
             key_.push_back(std::round(pixel.y));
         }
+        areas_.push_back(screenArea(item, width, height));
     }
+}
+
+// The screen rectangle of the mesh's bounding box: the mesh shows nowhere else. A corner behind
+// the eye makes it the whole screen.
+PixelArea ScenePass::screenArea(const Item& item, int width, int height) const {
+    const PixelArea whole{0, 0, width, height};
+    const Mesh& mesh = *item.renderer->mesh;
+    const Matrix4 toClip = view_.viewProjection * item.model;
+    Vector2 low(std::numeric_limits<float>::max());
+    Vector2 high(std::numeric_limits<float>::lowest());
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 point(corner & 1 ? mesh.boundsMax().x : mesh.boundsMin().x,
+                            corner & 2 ? mesh.boundsMax().y : mesh.boundsMin().y,
+                            corner & 4 ? mesh.boundsMax().z : mesh.boundsMin().z);
+        const Vector4 clip = toClip * Vector4(point, 1);
+        if (clip.w <= 1e-4f) {
+            return whole;
+        }
+        const Vector2 ndc = Vector2(clip) / clip.w;
+        low = glm::min(low, ndc);
+        high = glm::max(high, ndc);
+    }
+    // Clamped first, so that a corner far off the screen stays within int.
+    const Vector2 half(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);
+    const Vector2 limit = Vector2(width, height) + 1.0f;
+    const Vector2 first = glm::clamp((low + 1.0f) * half, Vector2(-1), limit);
+    const Vector2 last = glm::clamp((high + 1.0f) * half, Vector2(-1), limit);
+    const int x0 = static_cast<int>(std::floor(first.x)) - kAreaMargin;
+    const int y0 = static_cast<int>(std::floor(first.y)) - kAreaMargin;
+    const int x1 = static_cast<int>(std::ceil(last.x)) + kAreaMargin;
+    const int y1 = static_cast<int>(std::ceil(last.y)) + kAreaMargin;
+    return PixelArea{x0, y0, x1 - x0, y1 - y0}.intersected(whole);
+}
+
+std::optional<PixelArea> ScenePass::changedArea(const std::vector<double>& shownKey,
+                                                const std::vector<PixelArea>& shownAreas) {
+    const auto header = static_cast<std::ptrdiff_t>(keyHeader_);
+    if (shownKey.size() < keyHeader_ ||
+        !std::equal(key_.begin(), key_.begin() + header, shownKey.begin()) ||
+        (shownKey.size() - keyHeader_) / kItemKeySize != shownAreas.size()) {
+        return std::nullopt;
+    }
+    // Meshes are matched by their whole part of the key: one that shows just as before, wherever
+    // it stands in the order, changes nothing.
+    auto part = [header](const std::vector<double>& key, std::size_t i) {
+        return key.begin() + header + static_cast<std::ptrdiff_t>(i * kItemKeySize);
+    };
+    matched_.assign(shownAreas.size(), false);
+    PixelArea changed;
+    for (std::size_t i = 0; i < areas_.size(); ++i) {
+        bool found = false;
+        for (std::size_t j = 0; j < shownAreas.size() && !found; ++j) {
+            if (!matched_[j] && std::equal(part(key_, i), part(key_, i + 1), part(shownKey, j))) {
+                matched_[j] = true;
+                found = true;
+            }
+        }
+        if (!found) {
+            changed = changed.united(areas_[i]);
+        }
+    }
+    for (std::size_t j = 0; j < shownAreas.size(); ++j) {
+        if (!matched_[j]) {
+            changed = changed.united(shownAreas[j]);
+        }
+    }
+    return changed;
 }
 
 void ScenePass::render() {

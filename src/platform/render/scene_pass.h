@@ -1,11 +1,13 @@
 #pragma once
 // The 3D part of a frame: the sky, then every visible mesh of the scene from the active camera,
 // lit by the scene's environment and fogged towards the sky, then the sun where nothing stands.
+#include <optional>
 #include <vector>
 
 #include "platform/render/gl.h"
 
 #include "platform/core/math.h"
+#include "platform/core/systems.h"
 #include "platform/render/environment.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/gpu_mesh_cache.h"
@@ -33,6 +35,13 @@ public:
     // What the prepared picture looks like, to a pixel: equal keys show the same picture (meshes
     // that moved by less than a pixel count as still).
     const std::vector<double>& pictureKey() const { return key_; }
+    // Where on the screen each prepared mesh can show, in the order of pictureKey().
+    const std::vector<PixelArea>& meshAreas() const { return areas_; }
+    // The part of the screen where the prepared picture differs from the one of an earlier
+    // pictureKey() and meshAreas(): where meshes came, went or moved. Nothing when it may differ
+    // everywhere (the view, the light or the screen changed).
+    std::optional<PixelArea> changedArea(const std::vector<double>& shownKey,
+                                         const std::vector<PixelArea>& shownAreas);
     std::size_t meshesDrawn() const { return drawn_; }
 
 private:
@@ -63,6 +72,9 @@ private:
     EnvironmentSettings env_;
     Vector3 sunDirection_{0, 1, 0};
     std::vector<double> key_;
+    std::size_t keyHeader_ = 0;
+    std::vector<PixelArea> areas_;
+    std::vector<bool> matched_;
     std::size_t drawn_ = 0;
     long framesSincePurge_ = 0;
     bool warnedNoCamera_ = false;
@@ -70,6 +82,7 @@ private:
     View findView(const Engine& engine, int width, int height);
     void collect(const Engine& engine, const View& view);
     void makeKey(int width, int height);
+    PixelArea screenArea(const Item& item, int width, int height) const;
     void setSharedUniforms(const GlProgram& program, const EnvironmentSettings& env,
                            Vector3 sunDirection) const;
     void drawMeshes(const View& view, const EnvironmentSettings& env, Vector3 sunDirection);

@@ -354,3 +354,102 @@ TEST_F(RenderTest, AFrameThatShowsNothingNewIsNotDrawnAgain) {
     EXPECT_GT(middle.r, middle.g + 0.2f) << "a skipped frame leaves the last picture";
     engine.setRenderer(nullptr);
 }
+
+// While the window keeps its picture, a frame draws only where meshes came, went or moved; what
+// it leaves on screen is the whole frame a fresh drawing makes, and any change of the view or of
+// the 2D layers draws everything. Swapped frames lose the picture, so the next kept one is whole.
+TEST_F(RenderTest, AKeptPictureIsRedrawnOnlyWhereItChangedAndStaysTheWholeFrame) {
+    engine::Object& left = addBox({-2.5f, 0, 0}, {0.9f, 0.2f, 0.1f});
+    engine::Object& right = addBox({2.5f, 0.5f, 0}, {0.1f, 0.3f, 0.9f}, {1, 1, 1});
+    engine::DrawList gui;
+    gui.addQuad({4, 4, 20, 12}, {1, 1, 1, 0.5f});
+    renderer->setGui(&gui, nullptr);
+    renderer->setSkipUnchangedFrames(true);
+    engine.setRenderer(renderer.get());
+    const engine::PixelArea whole{0, 0, kWidth, kHeight};
+    enum class Drawn { Nothing, Part, Whole, Swapped };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        Drawn drawn;
+    } cases[] = {
+        {"the first frame", [] {}, Drawn::Whole},
+        {"nothing", [] {}, Drawn::Nothing},
+        {"the small box moves",
+         [&] {
+             right.translate({0.3f, -0.2f, 0});
+         },
+         Drawn::Part},
+        {"the small box turns",
+         [&] {
+             right.setEulerAngles({0, 30, 10});
+         },
+         Drawn::Part},
+        {"the big box leaves the view",
+         [&] {
+             left.translate({-9, 0, 0});
+         },
+         Drawn::Part},
+        {"the big box comes back",
+         [&] {
+             left.translate({8.5f, 0, 0});
+         },
+         Drawn::Part},
+        {"the camera moves",
+         [&] {
+             camera->translate({0.2f, 0, 0});
+         },
+         Drawn::Whole},
+        {"the GUI's list changes",
+         [&] {
+             gui.addQuad({30, 30, 8, 8}, {0, 1, 0, 1});
+         },
+         Drawn::Whole},
+        {"the picture is not kept",
+         [&] {
+             renderer->keepPicture(false);
+             right.translate({0.3f, 0, 0});
+         },
+         Drawn::Swapped},
+        {"kept again after a swap",
+         [&] {
+             renderer->keepPicture(true);
+             right.translate({-0.3f, 0, 0});
+         },
+         Drawn::Whole},
+        {"a lost picture", [&] { renderer->redrawNextFrame(); }, Drawn::Whole},
+    };
+    renderer->keepPicture(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        frame();
+        const std::optional<engine::PixelArea> area = renderer->drawnArea();
+        switch (c.drawn) {
+            case Drawn::Nothing:
+                EXPECT_FALSE(renderer->drewLastFrame());
+                break;
+            case Drawn::Part:
+                ASSERT_TRUE(area);
+                EXPECT_FALSE(area->empty());
+                EXPECT_LT(area->width * area->height, kWidth * kHeight / 2);
+                break;
+            case Drawn::Whole:
+                EXPECT_EQ(area, whole);
+                break;
+            case Drawn::Swapped:
+                EXPECT_TRUE(renderer->drewLastFrame());
+                EXPECT_FALSE(area);
+                break;
+        }
+        const engine::Image shown = renderer->readScreen();
+        const engine::Image fresh = render();
+        ASSERT_EQ(shown.rgba.size(), fresh.rgba.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < shown.rgba.size(); ++i) {
+            differing += std::abs(shown.rgba[i] - fresh.rgba[i]) > 2;
+        }
+        EXPECT_EQ(differing, 0) << "what the window shows is the whole frame";
+    }
+    engine.setRenderer(nullptr);
+}
