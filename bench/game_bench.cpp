@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "app/trace.h"
 #include "game/GameManager.h"
@@ -135,6 +137,27 @@ BENCHMARK(RunFrame)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
+
+// A run frame as a game at 60 frames per second meets it: after the rest of a frame's period,
+// which leaves the processor's caches and clock cold (the browser's frames come this way, with
+// its drawing in between). Wall time of the frame alone.
+void RunFrameAt60Hz(benchmark::State& state) {
+    HeadlessGame game;
+    auto next = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (game.Fallen()) {
+            game.NewRun();
+            next = std::chrono::steady_clock::now();
+        }
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+        const auto start = std::chrono::steady_clock::now();
+        game.Frame();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(RunFrameAt60Hz)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // The same 20,000 frames (five and a half minutes) of a run near the start and 10 km out, for a
 // like-for-like comparison (RunFrame's iteration counts differ between its arguments): CPU time

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Measures the browser bundle against its targets (see the README): its size, the first frame
 # after navigation from a loopback server, the frame rate and a frame's work in runs (the game's
-# and the drawing's) beside the native build's headless run frame, and the heap in use over ten
-# runs. Writes build-web/measure/measurements.json.
+# and the drawing's), and the heap in use over ten runs. The game's work is set beside the native
+# build's headless run frame two ways: a frame in each 60th of a second on both sides (the
+# browser's frames as they come; the native benchmark RunFrameAt60Hz), and frames run back to
+# back on both sides (the page's test hook; the native benchmark RunFrame). Writes
+# build-web/measure/measurements.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -776,7 +776,7 @@ def gamepad_checks(browser, url):
     check("B pauses the run", True)
 
 
-def measure(url, out, native_frame_ms=None, runs=10):
+def measure(url, out, native=None, runs=10):
     """First frame after navigation, frame rate and frame work in runs, memory over `runs` runs."""
     with chromium() as browser:
         page = Page(browser)
@@ -786,7 +786,7 @@ def measure(url, out, native_frame_ms=None, runs=10):
         first_frame_ms = page.trace[0]["_seen"] - origin
         page.wait_for("the main menu", lambda t: t["screen"] == "menu", 30)
         page.run_for(1.5)
-        heap, sqlite, intervals, work, drawing = [], [], [], [], []
+        heap, sqlite, intervals, work, drawing, back_to_back = [], [], [], [], [], []
         for run in range(runs):
             page.tap("btJogar" if run == 0 else "btReplayTelaDePontos")
             page.wait_for(f"run {run + 1}", lambda t: t["screen"] == "run" and "z" in t, 30)
@@ -803,6 +803,9 @@ def measure(url, out, native_frame_ms=None, runs=10):
             frames = max(1, after[1] - before[1])
             work.append(1000 * (after[0] - before[0]) / frames)
             drawing.append(1000 * (after[2] - before[2]) / frames)
+            # The same run's next seconds at once, undrawn, as the native benchmark's frames come.
+            for _ in range(3):
+                back_to_back.append(page.b.evaluate("Module.zembraTest.framesBackToBack(40)") / 40)
             page.touch("touchEnd")
             page.tilt(0.9)
             page.wait_for("the fall", lambda t: t.get("fallen") is True, 40)
@@ -812,20 +815,27 @@ def measure(url, out, native_frame_ms=None, runs=10):
             heap.append(page.b.evaluate("Module.zembraTest.heapUsed()"))
             sqlite.append(page.b.evaluate("Module.zembraTest.sqliteUsed()"))
         intervals.sort()
+
+        def median(values):
+            return round(sorted(values)[len(values) // 2], 3)
+
         result = {
             "first_frame_ms": round(first_frame_ms),
             "frames_per_second": round(1000 / intervals[len(intervals) // 2], 1),
-            "frame_work_ms": round(sorted(work)[len(work) // 2], 3),
-            "frame_drawing_ms": round(sorted(drawing)[len(drawing) // 2], 3),
-            "frame_game_ms": round(sorted(w - d for w, d in zip(work, drawing))[len(work) // 2], 3),
+            "frame_work_ms": median(work),
+            "frame_drawing_ms": median(drawing),
+            "frame_game_ms": median([w - d for w, d in zip(work, drawing)]),
+            "frame_game_back_to_back_ms": median(back_to_back),
             "heap_used_after_each_run": heap,
             f"heap_growth_from_run_2_to_{runs}": heap[-1] - heap[1],
             "sqlite_used_after_each_run": sqlite,
             "heap_besides_sqlite_after_each_run": [h - q for h, q in zip(heap, sqlite)],
         }
-        if native_frame_ms:
-            result["native_headless_frame_ms"] = round(native_frame_ms, 3)
-            result["frame_game_over_native_headless"] = round(result["frame_game_ms"] / native_frame_ms, 2)
+        if native:
+            result["native_headless_frame_ms"] = round(native["back_to_back"], 4)
+            result["native_headless_frame_at_60hz_ms"] = round(native["at_60hz"], 4)
+            result["frame_game_over_native_at_60hz"] = round(result["frame_game_ms"] / native["at_60hz"], 2)
+            result["back_to_back_over_native"] = round(result["frame_game_back_to_back_ms"] / native["back_to_back"], 2)
         print(json.dumps(result, indent=1))
         with open(os.path.join(out, "measurements.json"), "w") as f:
             json.dump(result, f, indent=1)
@@ -833,13 +843,19 @@ def measure(url, out, native_frame_ms=None, runs=10):
 
 
 def native_frame_ms(game_bench):
-    """CPU per frame of the native build's headless run frame (the game without drawing), from
-    its benchmark: the walker walking while an automatic player balances him."""
-    run = subprocess.run([game_bench, "--benchmark_filter=^RunFrame(/|$)", "--benchmark_format=json"],
+    """The native build's headless run frame (the game without drawing) from its benchmark, the
+    walker walking while an automatic player balances him: back to back (CPU time) and one frame
+    in each 60th of a second (wall time of the frame)."""
+    run = subprocess.run([game_bench, "--benchmark_filter=^RunFrame(/m:0/|At60Hz)", "--benchmark_format=json"],
                          capture_output=True, text=True, check=True,
                          env=dict(os.environ, ALSOFT_DRIVERS="null", SDL_AUDIODRIVER="dummy"))
-    bench = json.loads(run.stdout)["benchmarks"][0]
-    return bench["cpu_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[bench["time_unit"]]
+    benches = {b["name"].split("/")[0]: b for b in json.loads(run.stdout)["benchmarks"]}
+
+    def ms(bench, key):
+        return bench[key] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[bench["time_unit"]]
+
+    return {"back_to_back": ms(benches["RunFrame"], "cpu_time"),
+            "at_60hz": ms(benches["RunFrameAt60Hz"], "real_time")}
 
 
 def main():

@@ -325,4 +325,8 @@ int GameApp::RunWeb() {
     });
     systems->web->run();
 }
+
+double GameApp::FramesBackToBack(int count) {
+    return systems->web ? systems->web->framesBackToBack(count) : 0;
+}
 #endif

@@ -33,6 +33,8 @@ public:
     // The browser's frames drive the game from here on; returns only when the page cannot play
     // (no WebGL 2), with status 1.
     int RunWeb();
+    // For the browser's measurements: the game's next frames at once, undrawn (milliseconds).
+    double FramesBackToBack(int count);
 
     // Whether scripts may click a layout rectangle of this name.
     static bool IsLayoutRect(const std::string& name);

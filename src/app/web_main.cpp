@@ -43,6 +43,9 @@ EM_JS(void, installTestHooks, (), {
         sqliteUsed: function() {
             return _zembra_test_sqlite_used();
         },
+        framesBackToBack: function(count) {
+            return _zembra_test_frames_back_to_back(count);
+        },
         setting: function(name) {
             var text = allocateUTF8(name);
             var value = _zembra_test_setting(text);
@@ -57,6 +60,8 @@ EM_JS(void, installTestHooks, (), {
     };
 });
 // clang-format on
+
+GameApp* app = nullptr;
 
 }  // namespace
 
@@ -90,6 +95,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE double zembra_test_sqlite_used() {
     return static_cast<double>(sqlite3_memory_used());
 }
 
+// Milliseconds of the game's next `count` frames run at once without drawing, for the measurement
+// beside the native benchmark's back-to-back headless frames.
+extern "C" EMSCRIPTEN_KEEPALIVE double zembra_test_frames_back_to_back(int count) {
+    return app ? app->FramesBackToBack(count) : 0;
+}
+
 int main() {
     engine::setAppIdentity(GameIdentity());
     Options options;
@@ -108,6 +119,6 @@ int main() {
         installTestHooks();
     }
     // Lives for the page: the browser's main loop never returns here.
-    auto* app = new GameApp(options, std::cout);
+    app = new GameApp(options, std::cout);
     return app->RunWeb();
 }

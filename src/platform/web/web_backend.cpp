@@ -97,6 +97,18 @@ void WebBackend::run() {
     std::abort();  // the main loop unwinds main(); control never comes back here
 }
 
+double WebBackend::framesBackToBack(int count) {
+    engine_.setRenderer(nullptr);
+    const double start = emscripten_get_now();
+    for (int i = 0; i < count; ++i) {
+        constexpr double kFrame = 1.0 / 60;
+        engine_.runFrame(mapper_.frame(kFrame), kFrame);
+    }
+    const double took = emscripten_get_now() - start;
+    engine_.setRenderer(timed_.renderer ? &timed_ : nullptr);
+    return took;
+}
+
 void WebBackend::animationFrame(void* backend) {
     auto* self = static_cast<WebBackend*>(backend);
     const double now = emscripten_get_now() / 1000.0;

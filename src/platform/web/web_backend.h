@@ -39,6 +39,11 @@ public:
     // Hands the frames to the browser's animation frames; does not return.
     [[noreturn]] void run();
 
+    // For the measurements: the game's next `count` frames at once, 1/60 s each with the input as
+    // it stands and nothing drawn, as the native benchmark runs its headless frames back to back;
+    // returns the milliseconds they took.
+    double framesBackToBack(int count);
+
 private:
     // Passes the frame's drawing on to the renderer and keeps the time it took, which the
     // measurements tell apart from the game's own work.
