@@ -144,7 +144,7 @@ std::optional<AudioSource::DevicePlayback> AudioSource::devicePlayback() const {
     if (!device_ || device_->id() == 0) {
         return std::nullopt;
     }
-    return DevicePlayback{device_->playing(), device_->seconds()};
+    return DevicePlayback{device_->playing(), device_->seconds(), device_->gain()};
 }
 
 void AudioSource::onEnable() {

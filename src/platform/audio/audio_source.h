@@ -51,6 +51,7 @@ public:
     struct DevicePlayback {
         bool playing;
         double seconds;
+        float gain;
     };
     std::optional<DevicePlayback> devicePlayback() const;
 

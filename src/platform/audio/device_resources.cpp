@@ -127,6 +127,7 @@ void DeviceSource::play(double seconds, bool loop, float gain) {
     alSourceStop(id_);
     alSourcei(id_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcef(id_, AL_GAIN, gain);
+    gain_ = gain;
     // Set on a stopped source, the offset is where the next play begins.
     setOffset(seconds);
     alSourcePlay(id_);
@@ -151,8 +152,13 @@ void DeviceSource::setLoop(bool loop) {
 }
 
 void DeviceSource::setGain(float gain) {
-    if (id_ != 0) {
+    // 0.1 dB as a ratio of amplitudes.
+    constexpr float kHeard = 1.0115f;
+    const bool heard = gain != gain_ &&
+                       (gain == 0 || gain_ == 0 || gain > gain_ * kHeard || gain * kHeard < gain_);
+    if (id_ != 0 && heard) {
         alSourcef(id_, AL_GAIN, gain);
+        gain_ = gain;
     }
 }
 
@@ -194,6 +200,14 @@ bool DeviceSource::playing() const {
     ALint state = AL_STOPPED;
     alGetSourcei(id_, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
+}
+
+float DeviceSource::gain() const {
+    ALfloat gain = 0;
+    if (id_ != 0) {
+        alGetSourcef(id_, AL_GAIN, &gain);
+    }
+    return gain;
 }
 
 double DeviceSource::seconds() const {

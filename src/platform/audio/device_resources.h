@@ -49,15 +49,20 @@ public:
     void pause();
     void stop();
     void setLoop(bool loop);
+    // A change of less than a tenth of a decibel is not handed to the device (silence always is):
+    // a volume that follows the wind changes every frame, and each gain costs the browser's
+    // OpenAL an audio graph update.
     void setGain(float gain);
     void seek(double seconds);
     bool playing() const;
     double seconds() const;
+    float gain() const;
 
 private:
     unsigned id_ = 0;
     unsigned buffer_ = 0;
     bool refused_ = false;
+    float gain_ = 1;  // as the device has it
 
     void setOffset(double seconds);
 };

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -79,7 +80,7 @@ std::string withSeparator(std::string id, char from, char to) {
     return id;
 }
 
-std::vector<std::string> languageTags() {
+std::vector<std::string> readLanguageTags() {
     std::vector<std::string> tags;
     const std::string all = taken(js_languages());
     std::string_view rest = all;
@@ -93,9 +94,21 @@ std::vector<std::string> languageTags() {
     return tags;
 }
 
+// Read once, and again when the game chooses a locale: a run's distance is written several
+// times a second, and each reading is a trip through the page. A change in the browser's own
+// settings is seen at the next load.
+std::optional<std::vector<std::string>> s_languageTags;
+
+const std::vector<std::string>& languageTags() {
+    if (!s_languageTags) {
+        s_languageTags = readLanguageTags();
+    }
+    return *s_languageTags;
+}
+
 // Numbers follow the first language, as the browser formats them for the page.
 std::string userTag() {
-    const std::vector<std::string> tags = languageTags();
+    const std::vector<std::string>& tags = languageTags();
     return tags.empty() ? "en-US" : tags.front();
 }
 
@@ -135,6 +148,7 @@ void setLocale(const std::string& id) {
     // "pt_BR.UTF-8" and "C" as the desktop's locale ids; empty gives the browser's languages back.
     const std::string base = id.substr(0, id.find_first_of(".@"));
     js_setLocale(withSeparator(base, '_', '-').c_str());
+    s_languageTags.reset();
 }
 
 }  // namespace engine::culture_backend

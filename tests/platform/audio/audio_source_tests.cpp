@@ -246,6 +246,45 @@ TEST_P(AudioSourceTest, VolumeIsClamped) {
     }
 }
 
+// A volume that glides (the wind's, every frame) reaches the device within a tenth of a decibel;
+// silence is silence, and a play starts at the volume itself.
+TEST_P(AudioSourceTest, DeviceGainFollowsAGlidingVolume) {
+    AudioSource& s = source(clip(5.0), true);
+    s.setVolume(0.5f);
+    s.play();
+    if (!hasDevice()) {
+        EXPECT_FALSE(s.devicePlayback().has_value());
+        return;
+    }
+    EXPECT_EQ(s.devicePlayback()->gain, 0.5f);
+    const auto expectHeardAsSet = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const float gain = s.devicePlayback()->gain;
+        if (s.volume() == 0) {
+            EXPECT_EQ(gain, 0.0f);
+        } else {
+            EXPECT_LT(std::abs(20 * std::log10(gain / s.volume())), 0.1f) << s.volume();
+        }
+    };
+    for (int frame = 0; frame < 240; ++frame) {
+        s.setVolume(0.5f + 0.4f * std::sin(frame / 20.0f));  // tiny steps, up and down
+        expectHeardAsSet("gliding");
+    }
+    for (float v = 0.3f; v > 0; v -= 0.0004f) {
+        s.setVolume(v);
+        expectHeardAsSet("fading out");
+    }
+    s.setVolume(0);
+    expectHeardAsSet("silent");
+    s.setVolume(0.001f);
+    expectHeardAsSet("from silence");
+    s.setVolume(0.7f);
+    s.stop();
+    s.setVolume(0.7005f);
+    s.play();
+    EXPECT_EQ(s.devicePlayback()->gain, 0.7005f);
+}
+
 // The device really mixes what the source says it plays.
 TEST_P(AudioSourceTest, DeviceFollowsTheSource) {
     AudioSource& s = source(clip(5.0));
