@@ -1,9 +1,9 @@
 #include "platform/gui/gui.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "platform/core/log.h"
@@ -565,7 +565,10 @@ std::size_t Gui::keyOf(const TextBlock& block, float room, std::string_view text
     };
     for (const float value :
          {block.area.x, block.area.y, block.area.width, block.area.height, block.scaleX, room}) {
-        mix(std::bit_cast<std::uint32_t>(value));
+        // Copied, not bit_cast: the browser build's libc++ has no std::bit_cast.
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        mix(bits);
     }
     mix(static_cast<std::uint32_t>(block.pixelSize));
     mix(static_cast<std::uint32_t>(block.alignment) << 8 |
