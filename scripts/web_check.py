@@ -133,7 +133,8 @@ class Browser:
 # Test doubles put into a page before its own scripts run (Page.addScriptToEvaluateOnNewDocument).
 
 # As on iOS: DeviceMotionEvent.requestPermission answers ANSWER, and no devicemotion event reaches
-# the page until it answered "granted". The orientation lock rejects, as it does on a desktop
+# the page until it answered "granted"; each call notes whether the page had the user's activation
+# and which event's handler it came from (iOS wants the tap's own). The orientation lock rejects, as it does on a desktop
 # Chromium; the calls and fullscreen requests are noted in window.zembraSpy.
 PAGE_SPIES = """(() => {
   const spy = window.zembraSpy = {permission: [], lock: [], fullscreen: 0};
@@ -141,7 +142,7 @@ PAGE_SPIES = """(() => {
   window.addEventListener("devicemotion", (e) => { if (!allowed) e.stopImmediatePropagation(); }, true);
   if (ANSWER) {
     DeviceMotionEvent.requestPermission = () => {
-      spy.permission.push({gesture: navigator.userActivation.isActive});
+      spy.permission.push({gesture: navigator.userActivation.isActive, during: (window.event || {}).type || null});
       allowed = ANSWER === "granted";
       return Promise.resolve(ANSWER);
     };
@@ -517,7 +518,8 @@ def play_checks(url, out):
               f"{silent} -> {page.audio_state()}")
         asked = page.spied()["permission"]
         check("where the browser asks, the first tap asks for the motion permission, within the tap",
-              asked_before == [] and asked == [{"gesture": True}], f"before {asked_before}, then {asked}")
+              asked_before == [] and asked == [{"gesture": True, "during": "touchend"}],
+              f"before {asked_before}, then {asked}")
         check("the permission granted is logged",
               any(line.startswith("[info] web: motion access granted") for line in page.logs))
         # The new tab took the page to the background: the rating it noted, held only in memory
@@ -617,8 +619,11 @@ def motion_refused_checks(page, out):
     refused = [line for line in page.logs if line.startswith("[error] web: motion access refused")]
     notice = page.b.evaluate("(document.getElementById('zembra-notice') || {}).textContent || ''")
     check("a refused motion permission is logged and told on the page",
-          asked == [{"gesture": True}] and refused and "Motion access was refused" in notice,
+          asked == [{"gesture": True, "during": "touchend"}] and refused and "Motion access was refused" in notice,
           f"asked {asked}, log {refused}, notice {notice!r}")
+    check("a first tap on play enters fullscreen and asks to lock portrait",
+          page.b.evaluate("document.fullscreenElement !== null") and page.spied()["lock"] == ["portrait"],
+          str(page.spied()))
     start = page.run_for(0.5)
     page.touch("touchStart", [270, 700])
     walked = page.run_for(2.0)
@@ -811,7 +816,8 @@ def measure(url, out, native=None, runs=10):
             page.wait_for("the fall", lambda t: t.get("fallen") is True, 40)
             page.wait_for("the score screen", lambda t: t["screen"] == "score", 15)
             page.tilt(0.0)
-            page.run_for(1.5)
+            # Once the score has counted up, the score screen's heap stays put.
+            page.run_for(2.5)
             heap.append(page.b.evaluate("Module.zembraTest.heapUsed()"))
             sqlite.append(page.b.evaluate("Module.zembraTest.sqliteUsed()"))
         intervals.sort()
