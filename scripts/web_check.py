@@ -721,11 +721,16 @@ def gamepad_checks(browser, url):
     check("the browser's gamepad is taken", any(line.startswith("[info] web: gamepad") for line in page.logs),
           str([line for line in page.logs if "gamepad" in line]))
 
-    def button(index, held=0.15):
+    # The game reads the pad once a frame: every state is held for a few frames, however slow.
+    def frames(count=3):
+        seen = page.trace[-1]["frame"]
+        return page.wait_for(f"{count} frames", lambda t: t["frame"] >= seen + count, 10)
+
+    def button(index):
         page.b.evaluate(f"zembraPad.button({index}, true)")
-        page.run_for(held)
+        frames()
         page.b.evaluate(f"zembraPad.button({index}, false)")
-        page.run_for(0.15)
+        frames()
 
     # A stick travels, read on the way, as a real one is: SDL takes a pad's first reading of an
     # axis for its resting value.
@@ -733,7 +738,7 @@ def gamepad_checks(browser, url):
         position = page.b.evaluate(f"navigator.getGamepads()[0].axes[{STICK_X}]")
         for step in (0.25, 0.5, 0.75, 1.0):
             page.b.evaluate(f"zembraPad.axis({STICK_X}, {position + (value - position) * step})")
-            page.run_for(0.05)
+            frames(2)
         return page.run_for(held)
 
     # Play has the focus, and has it again when a view drawn over the menu closes; the
