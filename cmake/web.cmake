@@ -43,7 +43,7 @@ include_directories(SYSTEM ${ZEMBRA_WEB_PREFIX}/include)
 set(ZEMBRA_WEB_ASSETS "${CMAKE_BINARY_DIR}/web-assets" CACHE PATH "The assets as the browser bundle packs them")
 # Link-time optimization over the game's own libraries: the engine's many small calls between its
 # modules (objects, components, the GUI) inline across them, and a run frame takes about a
-# quarter less (scripts/web-measure.sh). Wasm SIMD would take a little more off but would shut
+# seventh less (scripts/web-measure.sh). Wasm SIMD would take more off but would shut
 # out the phones whose browsers lack it (Safari before 16.4).
 add_compile_options(-flto)
 add_link_options(-flto)
