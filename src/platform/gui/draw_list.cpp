@@ -41,11 +41,16 @@ void DrawList::beginText(const TextCommand& run) {
 }
 
 void DrawList::addGlyph(PlacedGlyph glyph) {
+    addGlyphs({&glyph, 1});
+}
+
+void DrawList::addGlyphs(std::span<const PlacedGlyph> glyphs) {
     if (!textOpen_) {
         return;
     }
-    glyphs_.push_back(glyph);
-    ++std::get<TextCommand>(commands_[openText_]).glyphCount;
+    glyphs_.insert(glyphs_.end(), glyphs.begin(), glyphs.end());
+    std::get<TextCommand>(commands_[openText_]).glyphCount +=
+        static_cast<std::uint32_t>(glyphs.size());
 }
 
 void DrawList::pushClip(Rect rect) {

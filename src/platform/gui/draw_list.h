@@ -94,6 +94,7 @@ public:
     // Starts a text run; the glyphs added next belong to it.
     void beginText(const TextCommand& run);
     void addGlyph(PlacedGlyph glyph);
+    void addGlyphs(std::span<const PlacedGlyph> glyphs);
     void pushClip(Rect rect);
     void popClip();
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdio>
 #include <optional>
@@ -62,6 +63,8 @@ const char* scriptName(Script s) {
 }  // namespace
 
 struct FontLibrary::Impl {
+    static constexpr size_t kPrintable = 0x7F - 0x20;
+
     // What shaping a character gives under one script at one size, alone and beside others: a
     // run whose characters each shape to one glyph, and whose neighbours neither kern, ligate
     // nor mark one another, is its characters' glyphs side by side, so it is laid out from
@@ -74,9 +77,15 @@ struct FontLibrary::Impl {
         };
         int pixelSize = 0;
         hb_script_t script = HB_SCRIPT_INVALID;
+        // ASCII, which most texts are, at a glance; the rest by hash.
+        std::array<Glyph, 128> ascii{};
+        std::bitset<128> asciiKnown;
         std::unordered_map<char32_t, Glyph> glyphs;
-        // Keyed by the two characters; true where they shape as they do alone.
+        // Keyed by the two characters; true where they shape as they do alone. Pairs of
+        // printable ASCII characters in the two tables.
         std::unordered_map<std::uint64_t, bool> pairs;
+        std::bitset<kPrintable * kPrintable> asciiPairKnown;
+        std::bitset<kPrintable * kPrintable> asciiPairIndependent;
     };
 
     struct Face {
@@ -89,6 +98,7 @@ struct FontLibrary::Impl {
         int size = 0;           // pixel size currently set on the FT_Face
         int shaperSize = 0;     // ... and on the shaper
         std::vector<Independent> independent;
+        size_t lastIndependent = 0;  // a face's texts come in one size after another
     };
 
     FT_Library ft = nullptr;
@@ -98,8 +108,12 @@ struct FontLibrary::Impl {
     std::vector<Face> faces;
     std::array<FontFace, 2> preferred{-1, -1};
     std::string language;
+    unsigned generation = 0;
     hb_language_t shapingLanguage = HB_LANGUAGE_INVALID;
     std::unordered_map<std::uint64_t, GlyphRef> glyphs;
+    // ASCII per weight at a glance: every text asks for each of its characters.
+    std::array<std::array<GlyphRef, 128>, 2> asciiGlyphs{};
+    std::array<std::bitset<128>, 2> asciiGlyphsKnown;
     std::unordered_map<std::uint64_t, float> advances;
     std::array<bool, static_cast<size_t>(Script::Count)> reported{};
     // Fonts found missing, told once though both weights ask for them.
@@ -153,6 +167,13 @@ struct FontLibrary::Impl {
     static hb_script_t guessedScript(std::u32string_view text) {
         hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
         for (const char32_t c : text) {
+            if (c < 0x80) {
+                // ASCII letters are Latin; its digits, marks and blanks belong to no script.
+                if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') {
+                    return HB_SCRIPT_LATIN;
+                }
+                continue;
+            }
             const hb_script_t script = hb_unicode_script(unicode, c);
             if (script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED &&
                 script != HB_SCRIPT_UNKNOWN) {
@@ -163,10 +184,16 @@ struct FontLibrary::Impl {
     }
 
     Independent& independentFor(Face& f, int pixelSize, hb_script_t script) {
-        for (Independent& known : f.independent) {
-            if (known.pixelSize == pixelSize && known.script == script) {
-                return known;
-            }
+        const auto matches = [&](const Independent& known) {
+            return known.pixelSize == pixelSize && known.script == script;
+        };
+        if (f.lastIndependent < f.independent.size() && matches(f.independent[f.lastIndependent])) {
+            return f.independent[f.lastIndependent];
+        }
+        const auto it = std::find_if(f.independent.begin(), f.independent.end(), matches);
+        f.lastIndependent = static_cast<size_t>(it - f.independent.begin());
+        if (it != f.independent.end()) {
+            return *it;
         }
         Independent& made = f.independent.emplace_back();
         made.pixelSize = pixelSize;
@@ -175,6 +202,9 @@ struct FontLibrary::Impl {
     }
 
     const Independent::Glyph& alone(Face& f, Independent& known, char32_t c) {
+        if (c < 0x80 && known.asciiKnown[c]) {
+            return known.ascii[c];
+        }
         if (const auto it = known.glyphs.find(c); it != known.glyphs.end()) {
             return it->second;
         }
@@ -188,13 +218,30 @@ struct FontLibrary::Impl {
                      position[0].x_offset == 0 && position[0].y_offset == 0 &&
                          position[0].y_advance == 0};
         }
+        if (c < 0x80) {
+            known.asciiKnown[c] = true;
+            return known.ascii[c] = glyph;
+        }
         return known.glyphs.emplace(c, glyph).first->second;
     }
 
+    static std::optional<size_t> printablePair(char32_t a, char32_t b) {
+        if (a < 0x20 || a >= 0x7F || b < 0x20 || b >= 0x7F) {
+            return std::nullopt;
+        }
+        return (a - 0x20) * kPrintable + (b - 0x20);
+    }
+
     bool independentPair(Face& f, Independent& known, char32_t a, char32_t b) {
+        const std::optional<size_t> printable = printablePair(a, b);
+        if (printable && known.asciiPairKnown[*printable]) {
+            return known.asciiPairIndependent[*printable];
+        }
         const std::uint64_t key = (static_cast<std::uint64_t>(a) << 32) | b;
-        if (const auto it = known.pairs.find(key); it != known.pairs.end()) {
-            return it->second;
+        if (!printable) {
+            if (const auto it = known.pairs.find(key); it != known.pairs.end()) {
+                return it->second;
+            }
         }
         const Independent::Glyph first = alone(f, known, a);
         const Independent::Glyph second = alone(f, known, b);
@@ -211,7 +258,12 @@ struct FontLibrary::Impl {
         const bool independent =
             first.single && second.single && count == 2 && same(0, first) && same(1, second) &&
             (hb_glyph_info_get_glyph_flags(&info[1]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) == 0;
-        known.pairs.emplace(key, independent);
+        if (printable) {
+            known.asciiPairKnown[*printable] = true;
+            known.asciiPairIndependent[*printable] = independent;
+        } else {
+            known.pairs.emplace(key, independent);
+        }
         return independent;
     }
 
@@ -223,16 +275,13 @@ struct FontLibrary::Impl {
             return false;
         }
         Independent& known = independentFor(f, pixelSize, script);
-        if (!alone(f, known, text[0]).single) {
-            return false;
-        }
-        for (size_t i = 1; i < text.size(); ++i) {
-            if (!independentPair(f, known, text[i - 1], text[i])) {
-                return false;
-            }
-        }
+        const size_t start = out.size();
         for (size_t i = 0; i < text.size(); ++i) {
             const Independent::Glyph& glyph = alone(f, known, text[i]);
+            if (!glyph.single || (i > 0 && !independentPair(f, known, text[i - 1], text[i]))) {
+                out.resize(start);
+                return false;
+            }
             out.push_back({glyph.index, static_cast<float>(glyph.advance) / 64.0f, 0, 0,
                            static_cast<std::uint32_t>(i)});
         }
@@ -362,6 +411,7 @@ void FontLibrary::setLanguage(std::string_view language) {
         return;
     }
     impl_->language = language;
+    ++impl_->generation;
     impl_->shapingLanguage =
         language.empty()
             ? HB_LANGUAGE_INVALID
@@ -369,6 +419,7 @@ void FontLibrary::setLanguage(std::string_view language) {
     // The ranking of fonts depends on the language; the preferred faces do not.
     impl_->locator.setLanguage(std::string(language));
     impl_->glyphs.clear();
+    impl_->asciiGlyphsKnown = {};
     for (Impl::Face& f : impl_->faces) {
         f.independent.clear();
     }
@@ -376,6 +427,10 @@ void FontLibrary::setLanguage(std::string_view language) {
 
 const std::string& FontLibrary::language() const {
     return impl_->language;
+}
+
+unsigned FontLibrary::generation() const {
+    return impl_->generation;
 }
 
 bool FontLibrary::hasFaces(FontWeight weight) const {
@@ -395,6 +450,10 @@ const std::string& FontLibrary::facePath(FontFace face) const {
 }
 
 GlyphRef FontLibrary::glyphFor(FontWeight weight, char32_t codepoint) {
+    const auto w = static_cast<size_t>(weight);
+    if (codepoint < 0x80 && impl_->asciiGlyphsKnown[w][codepoint]) {
+        return impl_->asciiGlyphs[w][codepoint];
+    }
     const std::uint64_t key = (static_cast<std::uint64_t>(weight) << 32) | codepoint;
     if (const auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) {
         return it->second;
@@ -411,7 +470,12 @@ GlyphRef FontLibrary::glyphFor(FontWeight weight, char32_t codepoint) {
             }
         }
     }
-    impl_->glyphs.emplace(key, found);
+    if (codepoint < 0x80) {
+        impl_->asciiGlyphsKnown[w][codepoint] = true;
+        impl_->asciiGlyphs[w][codepoint] = found;
+    } else {
+        impl_->glyphs.emplace(key, found);
+    }
     return found;
 }
 

@@ -75,6 +75,8 @@ public:
     // for characters the preferred face lacks, and guides shaping.
     void setLanguage(std::string_view language);
     const std::string& language() const;
+    // Changes whenever what a text shapes to may have changed (a new language).
+    unsigned generation() const;
 
     // False when no font at all could be loaded for a weight; its texts then draw nothing.
     bool hasFaces(FontWeight weight) const;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <span>
 
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
@@ -540,20 +541,18 @@ void Gui::drawText(const Style& style, Rect screen, std::string_view text) {
             : screen.width - (style.border.left + style.border.right) * 0.5f * scale.x;
     const LaidText& laid = laidOut(
         {screen, style.alignment, style.wordWrap, style.weight, pixelSize, scaleX}, room, text);
-    FontFace face = -1;
-    for (const LaidGlyph& glyph : laid.glyphs) {
-        if (glyph.glyph.face != face) {
-            face = glyph.glyph.face;
-            TextCommand run;
-            run.face = face;
-            run.pixelSize = laid.fittedSize;
-            run.scaleX = scaleX;
-            run.style = style.layer;
-            run.outline = style.outline * scale.y;
-            run.colour = colour;
-            drawList_.beginText(run);
-        }
-        drawList_.addGlyph({glyph.glyph.index, glyph.position});
+    std::span<const PlacedGlyph> rest(laid.glyphs);
+    for (const LaidText::FaceRun& faceRun : laid.runs) {
+        TextCommand run;
+        run.face = faceRun.face;
+        run.pixelSize = laid.fittedSize;
+        run.scaleX = scaleX;
+        run.style = style.layer;
+        run.outline = style.outline * scale.y;
+        run.colour = colour;
+        drawList_.beginText(run);
+        drawList_.addGlyphs(rest.first(faceRun.count));
+        rest = rest.subspan(faceRun.count);
     }
 }
 
@@ -577,17 +576,17 @@ std::size_t Gui::keyOf(const TextBlock& block, float room, std::string_view text
 }
 
 const Gui::LaidText& Gui::laidOut(const TextBlock& block, float room, std::string_view text) {
-    // Enough for every text of a screen and its layers; the least recently drawn one goes.
+    // Enough for every text of a screen and its layers; one not drawn lately goes.
     constexpr size_t kKept = 64;
     if (laidLanguage_ != fonts_.language()) {
         laidLanguage_ = fonts_.language();
         laidTexts_.clear();
+        laidHand_ = 0;
     }
-    ++laidUses_;
     const std::size_t key = keyOf(block, room, text);
     for (LaidText& laid : laidTexts_) {
         if (laid.key == key && laid.block == block && laid.room == room && laid.text == text) {
-            laid.lastUse = laidUses_;
+            laid.used = true;
             return laid;
         }
     }
@@ -597,18 +596,32 @@ const Gui::LaidText& Gui::laidOut(const TextBlock& block, float room, std::strin
         laidTexts_.reserve(kKept);
         slot = &laidTexts_.emplace_back();
         slot->glyphs.reserve(64);
+        slot->runs.reserve(4);
     } else {
-        slot = &*std::min_element(
-            laidTexts_.begin(), laidTexts_.end(),
-            [](const LaidText& a, const LaidText& b) { return a.lastUse < b.lastUse; });
+        // The hand passes over the texts drawn since it last came by and takes the first that
+        // was not: steady texts stay, the one of a changing number goes.
+        while (laidTexts_[laidHand_].used) {
+            laidTexts_[laidHand_].used = false;
+            laidHand_ = (laidHand_ + 1) % kKept;
+        }
+        slot = &laidTexts_[laidHand_];
+        laidHand_ = (laidHand_ + 1) % kKept;
     }
     slot->fittedSize = fittedSize;
     slot->key = key;
     slot->text.assign(text);
     slot->block = block;
     slot->room = room;
-    slot->glyphs.assign(layout_.glyphs().begin(), layout_.glyphs().end());
-    slot->lastUse = laidUses_;
+    slot->glyphs.clear();
+    slot->runs.clear();
+    for (const LaidGlyph& glyph : layout_.glyphs()) {
+        if (slot->runs.empty() || slot->runs.back().face != glyph.glyph.face) {
+            slot->runs.push_back({glyph.glyph.face, 0});
+        }
+        ++slot->runs.back().count;
+        slot->glyphs.push_back({glyph.glyph.index, glyph.position});
+    }
+    slot->used = true;
     lastLaid_ = static_cast<size_t>(slot - laidTexts_.data());
     return *slot;
 }
@@ -631,19 +644,20 @@ int Gui::layoutToFit(TextBlock block, float room, std::string_view text) {
             return block.pixelSize;
         }
     }
-    layout_.layout(fonts_, text, block);
+    layout_.measure(fonts_, text, block);
     const float widest = layout_.widestLine();
     if (widest > room && room > 0) {
         // Advances grow almost in proportion to the size; hinting-free rounding may need a step
         // or two more.
         block.pixelSize = std::max(
             1, static_cast<int>(std::floor(static_cast<float>(pixelSize) * room / widest)));
-        layout_.layout(fonts_, text, block);
+        layout_.measure(fonts_, text, block);
         while (block.pixelSize > 1 && layout_.widestLine() > room) {
             --block.pixelSize;
-            layout_.layout(fonts_, text, block);
+            layout_.measure(fonts_, text, block);
         }
     }
+    layout_.placeMeasured(fonts_, block);
     return block.pixelSize;
 }
 

@@ -142,8 +142,14 @@ private:
         TextBlock block;
         float room = 0;
         int fittedSize = 0;
-        std::vector<LaidGlyph> glyphs;
-        unsigned long lastUse = 0;
+        // The glyphs as drawn, in runs of one face each.
+        struct FaceRun {
+            FontFace face = 0;
+            std::uint32_t count = 0;
+        };
+        std::vector<PlacedGlyph> glyphs;
+        std::vector<FaceRun> runs;
+        bool used = true;  // drawn since the hand last passed
     };
     // The layout of a text, kept from earlier passes while the same text is drawn in the same
     // place: a steady screen shapes nothing anew.
@@ -167,7 +173,7 @@ private:
     TextLayout layout_;
     std::vector<LaidText> laidTexts_;
     std::string laidLanguage_;
-    unsigned long laidUses_ = 0;
+    size_t laidHand_ = 0;                        // the next kept text looked at to make room
     size_t lastLaid_ = static_cast<size_t>(-1);  // the entry laid out last
     Gui* previous_ = nullptr;
 

@@ -104,22 +104,45 @@ void TextLayout::shapeRuns(FontLibrary& fonts, const TextBlock& block) {
 }
 
 void TextLayout::layout(FontLibrary& fonts, std::string_view text, const TextBlock& block) {
-    characters_.clear();
-    items_.clear();
+    measure(fonts, text, block);
+    placeMeasured(fonts, block);
+}
+
+void TextLayout::placeMeasured(FontLibrary& fonts, const TextBlock& block) {
+    if (!lines_.empty()) {
+        placeGlyphs(fonts, block);
+    }
+}
+
+void TextLayout::measure(FontLibrary& fonts, std::string_view text, const TextBlock& block) {
     lines_.clear();
     glyphs_.clear();
-    if (!fonts.hasFaces(block.weight)) {
-        return;
-    }
-    for (size_t at = 0; at < text.size();) {
-        const char32_t c = nextCodepoint(text, at);
-        if (!isControl(c)) {
-            characters_.push_back(c);
+    // The layers of a text come one after another at one size: they are shaped once.
+    const bool shaped = shapedBy_ == &fonts && shapedGeneration_ == fonts.generation() &&
+                        shapedWeight_ == block.weight && shapedSize_ == block.pixelSize &&
+                        shapedScaleX_ == block.scaleX && shapedText_ == text;
+    if (!shaped) {
+        characters_.clear();
+        items_.clear();
+        shapedBy_ = nullptr;
+        if (!fonts.hasFaces(block.weight)) {
+            return;
         }
+        for (size_t at = 0; at < text.size();) {
+            const char32_t c = nextCodepoint(text, at);
+            if (!isControl(c)) {
+                characters_.push_back(c);
+            }
+        }
+        shapeRuns(fonts, block);
+        shapedBy_ = &fonts;
+        shapedGeneration_ = fonts.generation();
+        shapedWeight_ = block.weight;
+        shapedSize_ = block.pixelSize;
+        shapedScaleX_ = block.scaleX;
+        shapedText_.assign(text);
     }
-    shapeRuns(fonts, block);
     breakLines(block);
-    placeGlyphs(fonts, block);
 }
 
 void TextLayout::breakLines(const TextBlock& block) {
@@ -136,7 +159,7 @@ void TextLayout::breakLines(const TextBlock& block) {
             width = 0;
             continue;
         }
-        if (i > lineBegin && breakBefore(i)) {
+        if (block.wordWrap && i > lineBegin && breakBefore(i)) {
             cut = i;
         }
         if (block.wordWrap && i > lineBegin && item.clusterStart && !isBlank(item.character) &&

@@ -35,6 +35,11 @@ public:
     // Lays out a UTF-8 text; the results stay until the next call. Control characters take no
     // room and draw nothing; blanks take room and draw nothing.
     void layout(FontLibrary& fonts, std::string_view text, const TextBlock& block);
+    // The lines of a layout without their glyphs placed (glyphs() is empty): enough to read
+    // their widths, as fitting a text to its room does at each size it tries.
+    void measure(FontLibrary& fonts, std::string_view text, const TextBlock& block);
+    // Places the glyphs of the text measured last, in the block it was measured in.
+    void placeMeasured(FontLibrary& fonts, const TextBlock& block);
 
     const std::vector<LaidGlyph>& glyphs() const { return glyphs_; }
     int lineCount() const { return static_cast<int>(lines_.size()); }
@@ -64,6 +69,14 @@ private:
     void placeGlyphs(FontLibrary& fonts, const TextBlock& block);
     bool breakBefore(size_t i) const;
     void finishLine(size_t begin, size_t end);
+
+    // What characters_ and items_ hold the shaping of.
+    const FontLibrary* shapedBy_ = nullptr;
+    unsigned shapedGeneration_ = 0;
+    FontWeight shapedWeight_ = FontWeight::Regular;
+    int shapedSize_ = 0;
+    float shapedScaleX_ = 0;
+    std::string shapedText_;
 
     // Kept between calls so steady frames allocate nothing.
     std::u32string characters_;
