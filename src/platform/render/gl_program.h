@@ -17,6 +17,8 @@ public:
     bool build(std::string_view name, const char* vertexSource, const char* fragmentSource);
     bool ok() const { return id_ != 0; }
     void use() const { glUseProgram(id_); }
+    GLuint id() const { return id_; }
+    // A lookup by name in the driver: for set-up, not for each draw.
     GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
 
 private:

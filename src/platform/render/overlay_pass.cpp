@@ -55,6 +55,7 @@ bool OverlayPass::init() {
     program_.use();
     glUniform1i(program_.uniform("uGlyphs"), 0);
     glUniform1i(program_.uniform("uPicture"), 1);
+    screenUniform_ = program_.uniform("uScreen");
     glGenVertexArrays(1, &array_);
     glBindVertexArray(array_);
     glGenBuffers(1, &buffer_);
@@ -81,7 +82,7 @@ void OverlayPass::draw(const Engine& engine, const DrawList* list, FontLibrary* 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.use();
-    glUniform2f(program_.uniform("uScreen"), screen_.x, screen_.y);
+    glUniform2f(screenUniform_, screen_.x, screen_.y);
     glBindVertexArray(array_);
 
     for (const RetainedQuad& quad : retained(engine, screen_)) {

@@ -52,6 +52,7 @@ private:
     enum Mode { kFlat = 0, kGlyph = 1, kPicture = 2 };
 
     GlProgram program_;
+    GLint screenUniform_ = -1;
     GLuint array_ = 0;
     GLuint buffer_ = 0;
     GlyphAtlas atlas_;

@@ -57,9 +57,34 @@ private:
         float aspect = 1;
     };
 
+    // The scene programs' uniform block, filled once a frame (vec4 and mat4 only: std140 as is).
+    struct FrameBlock {
+        Matrix4 viewProjection{1.0f};
+        Matrix4 inverseViewProjection{1.0f};
+        Vector4 cameraPosition{0};
+        Vector4 zenith{0};
+        Vector4 horizon{0};
+        Vector4 below{0};
+        Vector4 sunDirection{0};
+        Vector4 sunColour{0};
+        Vector4 skyLight{0};
+        Vector4 groundLight{0};
+        Vector4 fog{0};
+    };
+    // Locations of what changes from mesh to mesh, looked up once.
+    struct MeshUniforms {
+        GLint model = -1;
+        GLint normalMatrix = -1;
+        GLint material = -1;
+        GLint tint = -1;
+    };
+
     GlProgram meshProgram_;
     GlProgram skyProgram_;
     GlProgram sunProgram_;
+    MeshUniforms meshUniforms_;
+    GLint sunQuad_ = -1;
+    GLuint frameBuffer_ = 0;
     GpuMeshCache meshes_;
     GLuint skyArray_ = 0;
     GLuint skyBuffer_ = 0;
@@ -83,10 +108,9 @@ private:
     void collect(const Engine& engine, const View& view);
     void makeKey(int width, int height);
     PixelArea screenArea(const Item& item, int width, int height) const;
-    void setSharedUniforms(const GlProgram& program, const EnvironmentSettings& env,
-                           Vector3 sunDirection) const;
-    void drawMeshes(const View& view, const EnvironmentSettings& env, Vector3 sunDirection);
-    void drawSky(const View& view, const EnvironmentSettings& env, Vector3 sunDirection);
+    void setFrameBlock() const;
+    void drawMeshes();
+    void drawSky();
     void drawSun(const View& view, float sunSize, Vector3 sunDirection);
 };
 

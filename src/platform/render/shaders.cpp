@@ -1,19 +1,31 @@
 #include "platform/render/shaders.h"
 
+// What every program of the scene reads, set once a frame. Only vec4 and mat4 members, so the
+// std140 layout is the C++ struct's without padding.
+#define FRAME_BLOCK                      \
+    "layout(std140) uniform Frame {\n"   \
+    "    mat4 uViewProjection;\n"        \
+    "    mat4 uInverseViewProjection;\n" \
+    "    vec4 uCameraPosition;\n"        \
+    "    vec4 uZenith;\n"                \
+    "    vec4 uHorizon;\n"               \
+    "    vec4 uBelow;\n"                 \
+    "    vec4 uSunDirection;\n"          \
+    "    vec4 uSunColour;\n"             \
+    "    vec4 uSkyLight;\n"              \
+    "    vec4 uGroundLight;\n"           \
+    "    vec4 uFog;\n"                   \
+    "};\n"
+
 // The sky's colour in a direction, shared by the sky and the fog so far things fade exactly
 // into the sky behind them.
-#define SKY_FUNCTION                                                       \
-    "uniform vec3 uZenith;\n"                                              \
-    "uniform vec3 uHorizon;\n"                                             \
-    "uniform vec3 uBelow;\n"                                               \
-    "uniform vec3 uSunDirection;\n"                                        \
-    "uniform vec3 uSunColour;\n"                                           \
-    "vec3 skyColour(vec3 dir) {\n"                                         \
-    "    vec3 c = mix(uHorizon, uZenith, smoothstep(0.0, 0.45, dir.y));\n" \
-    "    c = mix(c, uBelow, smoothstep(0.0, 0.3, -dir.y));\n"              \
-    "    float s = max(dot(dir, uSunDirection), 0.0);\n"                   \
-    "    c += uSunColour * (pow(s, 6.0) * 0.1 + pow(s, 40.0) * 0.24);\n"   \
-    "    return c;\n"                                                      \
+#define SKY_FUNCTION                                                               \
+    "vec3 skyColour(vec3 dir) {\n"                                                 \
+    "    vec3 c = mix(uHorizon.rgb, uZenith.rgb, smoothstep(0.0, 0.45, dir.y));\n" \
+    "    c = mix(c, uBelow.rgb, smoothstep(0.0, 0.3, -dir.y));\n"                  \
+    "    float s = max(dot(dir, uSunDirection.xyz), 0.0);\n"                       \
+    "    c += uSunColour.rgb * (pow(s, 6.0) * 0.1 + pow(s, 40.0) * 0.24);\n"       \
+    "    return c;\n"                                                              \
     "}\n"
 
 namespace engine::shaders {
@@ -23,12 +35,7 @@ const char* const kMeshVertex =
     "layout(location = 1) in vec3 aNormal;\n"
     "layout(location = 2) in vec4 aColour;\n"
     "uniform mat4 uModel;\n"
-    "uniform mat3 uNormalMatrix;\n"
-    "uniform mat4 uViewProjection;\n"
-    "uniform vec3 uCameraPosition;\n"
-    "uniform vec3 uSkyLight;\n"
-    "uniform vec3 uGroundLight;\n"
-    "uniform vec2 uFog;\n"
+    "uniform mat3 uNormalMatrix;\n" FRAME_BLOCK
     // x: how much light applies (0 unlit), y: highlight strength, z: highlight sharpness,
     // w: how far light wraps into the shadowed side
     "uniform vec4 uMaterial;\n"
@@ -38,13 +45,13 @@ const char* const kMeshVertex =
     "    vec4 world = uModel * vec4(aPosition, 1.0);\n"
     "    vec3 n = normalize(uNormalMatrix * aNormal);\n"
     "    vec3 albedo = aColour.rgb * uTint.rgb;\n"
-    "    float wrap = dot(n, uSunDirection) * 0.5 + 0.5;\n"
-    "    vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);\n"
-    "    vec3 lit = albedo * (ambient + uSunColour * mix(wrap * wrap, 1.0, uMaterial.w));\n"
-    "    vec3 toEye = uCameraPosition - world.xyz;\n"
+    "    float wrap = dot(n, uSunDirection.xyz) * 0.5 + 0.5;\n"
+    "    vec3 ambient = mix(uGroundLight.rgb, uSkyLight.rgb, n.y * 0.5 + 0.5);\n"
+    "    vec3 lit = albedo * (ambient + uSunColour.rgb * mix(wrap * wrap, 1.0, uMaterial.w));\n"
+    "    vec3 toEye = uCameraPosition.xyz - world.xyz;\n"
     "    float distance = length(toEye);\n"
-    "    vec3 halfway = normalize(toEye / max(distance, 1e-4) + uSunDirection);\n"
-    "    lit += uSunColour * (uMaterial.y * pow(max(dot(n, halfway), 0.0), uMaterial.z));\n"
+    "    vec3 halfway = normalize(toEye / max(distance, 1e-4) + uSunDirection.xyz);\n"
+    "    lit += uSunColour.rgb * (uMaterial.y * pow(max(dot(n, halfway), 0.0), uMaterial.z));\n"
     "    vec3 colour = mix(albedo, lit, uMaterial.x);\n"
     "    float fog = smoothstep(uFog.x, uFog.y, distance);\n"
     "    vec3 air = skyColour(-toEye / max(distance, 1e-4));\n"
@@ -60,13 +67,11 @@ const char* const kMeshFragment =
     "}\n";
 
 const char* const kSkyVertex =
-    "layout(location = 0) in vec2 aScreen;\n"
-    "uniform mat4 uInverseViewProjection;\n"
-    "uniform vec3 uCameraPosition;\n" SKY_FUNCTION
+    "layout(location = 0) in vec2 aScreen;\n" FRAME_BLOCK SKY_FUNCTION
     "out vec3 vColour;\n"
     "void main() {\n"
     "    vec4 far = uInverseViewProjection * vec4(aScreen, 1.0, 1.0);\n"
-    "    vColour = skyColour(normalize(far.xyz / far.w - uCameraPosition));\n"
+    "    vColour = skyColour(normalize(far.xyz / far.w - uCameraPosition.xyz));\n"
     "    gl_Position = vec4(aScreen, 1.0, 1.0);\n"
     "}\n";
 
@@ -135,3 +140,4 @@ const char* const kOverlayFragment =
 }  // namespace engine::shaders
 
 #undef SKY_FUNCTION
+#undef FRAME_BLOCK
