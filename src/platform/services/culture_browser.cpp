@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/services/culture_backend.h"
+#include "platform/services/n1_layout.h"
 
 namespace engine::culture_backend {
 
@@ -46,6 +48,21 @@ EM_JS(char*, js_formatN1, (double value, const char* locale), {
         kept = Module.zembraN1 = {id: id, formatter: formatter};
     }
     return allocateUTF8(kept.formatter.format(value));
+});
+
+// The minus, group and decimal signs that formatter writes, one a line.
+EM_JS(char*, js_n1Signs, (const char* locale), {
+    var id = UTF8ToString(locale);
+    var signs = {minusSign: "-", group: ",", decimal: "."};
+    try {
+        new Intl.NumberFormat(id, {useGrouping: "always"}).formatToParts(-1234.5).forEach(function(p) {
+            if (p.type in signs) {
+                signs[p.type] = p.value;
+            }
+        });
+    } catch (e) {
+    }
+    return allocateUTF8([signs.minusSign, signs.group, signs.decimal].join("\n"));
 });
 
 EM_JS(char*, js_decimalSeparator, (const char* locale), {
@@ -121,10 +138,41 @@ std::string cultureTag(bool invariant) {
     return invariant || isInvariant(tag) ? "en-US" : tag;
 }
 
+std::string intlN1(float value, const std::string& tag) {
+    return taken(js_formatN1(value, tag.c_str()));
+}
+
+// The layout Intl writes "n1" in for one culture, where it is the common one (see N1Layout).
+struct N1Culture {
+    std::string tag;
+    std::optional<N1Layout> layout;
+
+    explicit N1Culture(std::string cultureTag) : tag(std::move(cultureTag)) {
+        const std::string signs = taken(js_n1Signs(tag.c_str()));
+        const size_t first = signs.find('\n');
+        const size_t second = signs.find('\n', first + 1);
+        if (second == std::string::npos) {
+            return;
+        }
+        N1Layout learnt{signs.substr(0, first), signs.substr(first + 1, second - first - 1),
+                        signs.substr(second + 1)};
+        if (learnt.writesAs([this](float sample) { return intlN1(sample, tag); })) {
+            layout = std::move(learnt);
+        }
+    }
+};
+
 }  // namespace
 
 void formatN1(float value, bool invariant, std::string& out) {
-    out = taken(js_formatN1(value, cultureTag(invariant).c_str()));
+    static std::optional<N1Culture> s_culture;
+    const std::string tag = cultureTag(invariant);
+    if (!s_culture || s_culture->tag != tag) {
+        s_culture.emplace(tag);
+    }
+    if (!s_culture->layout || !s_culture->layout->write(value, out)) {
+        out = intlN1(value, tag);
+    }
 }
 
 std::string decimalSeparator() {

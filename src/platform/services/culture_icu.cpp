@@ -4,8 +4,6 @@
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
 
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/numbers.h"
 #include "platform/services/culture_backend.h"
+#include "platform/services/n1_layout.h"
 
 namespace engine::culture_backend {
 
@@ -124,41 +123,12 @@ std::string icuN1(const icu::number::LocalizedNumberFormatter& formatter, float 
     return utf8(text);
 }
 
-// How one culture writes "n1". ICU allocates on every call, and the overlay shows a number every
-// frame, so the common layout (ASCII digits, a minus sign in front, groups of three) is learnt
-// from ICU once and then written directly; a culture ICU writes otherwise stays with ICU.
+// How one culture writes "n1": ICU allocates on every call, and the overlay shows a number every
+// frame, so the common layout is written directly where it matches ICU.
 struct N1Culture {
     icu::number::LocalizedNumberFormatter formatter;
-    std::string minus;
-    std::string group;
-    std::string decimal;
+    N1Layout layout;
     bool direct = false;
-
-    // Half away from zero, exactly: a float times 10 plus a half is exact in a double.
-    bool writeDirect(float value, std::string& out) const {
-        const double tenths = std::floor(std::abs(static_cast<double>(value)) * 10 + 0.5);
-        if (!(tenths < 1e15)) {
-            return false;
-        }
-        const auto whole = static_cast<unsigned long long>(tenths / 10);
-        const auto decimalDigit = static_cast<char>('0' + static_cast<int>(std::fmod(tenths, 10)));
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
-        const auto count = static_cast<size_t>(end - digits);
-        out.clear();
-        if (std::signbit(value)) {
-            out += minus;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            if (i > 0 && (count - i) % 3 == 0) {
-                out += group;
-            }
-            out += digits[i];
-        }
-        out += decimal;
-        out += decimalDigit;
-        return true;
-    }
 
     explicit N1Culture(const Locale& culture) : formatter(n1FormatterOf(culture)) {
         UErrorCode status = U_ZERO_ERROR;
@@ -167,19 +137,10 @@ struct N1Culture {
             return;
         }
         using S = icu::DecimalFormatSymbols;
-        minus = utf8(symbols.getConstSymbol(S::kMinusSignSymbol));
-        group = utf8(symbols.getConstSymbol(S::kGroupingSeparatorSymbol));
-        decimal = utf8(symbols.getConstSymbol(S::kDecimalSeparatorSymbol));
-        // The learnt layout stands only if it writes these exactly as ICU does.
-        direct = true;
-        std::string mine;
-        for (const float sample : {0.0f, 0.05f, 0.25f, 7.95f, 999.95f, 1234.56f, 123456.7f,
-                                   1234567.9f, -0.04f, -1234.56f}) {
-            direct = writeDirect(sample, mine) && mine == icuN1(formatter, sample);
-            if (!direct) {
-                return;
-            }
-        }
+        layout.minus = utf8(symbols.getConstSymbol(S::kMinusSignSymbol));
+        layout.group = utf8(symbols.getConstSymbol(S::kGroupingSeparatorSymbol));
+        layout.decimal = utf8(symbols.getConstSymbol(S::kDecimalSeparatorSymbol));
+        direct = layout.writesAs([this](float sample) { return icuN1(formatter, sample); });
     }
 };
 
@@ -192,7 +153,7 @@ void formatN1In(const Locale& locale, float value, std::string& out) {
     if (it == cultures.end()) {
         it = cultures.emplace(std::string(name), N1Culture(culture)).first;
     }
-    if (!it->second.direct || !it->second.writeDirect(value, out)) {
+    if (!it->second.direct || !it->second.layout.write(value, out)) {
         out = icuN1(it->second.formatter, value);
     }
 }
