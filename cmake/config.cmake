@@ -22,6 +22,8 @@ set(ZEMBRA_ASSETS_DIR "${CMAKE_INSTALL_FULL_DATADIR}/zembra" CACHE PATH
     "Where the game looks for its assets when they are not beside its executable")
 file(RELATIVE_PATH ZEMBRA_ASSETS_BESIDE_EXECUTABLE ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/zembra)
+# What an executable inside the build tree plays from: the assets as they install.
+set(ZEMBRA_BUILD_ASSETS ${CMAKE_BINARY_DIR}/assets)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/config.h.in ${CMAKE_BINARY_DIR}/generated/zembra/config.h @ONLY)
 set(ZEMBRA_MAINTAINER "Varuto Games <games@varuto.example>" CACHE STRING "Maintainer of the Debian package")
 # The game's code and tests that read these values link this; the engine does not.

@@ -150,7 +150,7 @@ stage_assets() {
   mkdir -p "$assets/gui" "$assets/fonts"
   cp -r assets/XML assets/anim "$assets/"
   cp assets/gui/*.txt "$assets/gui/"
-  build/src/app/zembra-pictures "$assets/gui"
+  build/src/app/zembra-pictures --max-scale 4 assets/gui "$assets/gui"
   local chars=$out/game/characters.txt
   # Every character of the texts' sources and data, the printable ASCII range and the spaces that
   # number formats group with.

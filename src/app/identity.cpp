@@ -13,5 +13,5 @@ engine::AppIdentity GameIdentity() {
             .assetsBesideExecutable = config::kAssetsBesideExecutable,
             .assetsInstalled = config::kAssetsInstalled,
             .buildDir = config::kBuildDir,
-            .sourceAssets = config::kSourceAssets};
+            .buildAssets = config::kBuildAssets};
 }

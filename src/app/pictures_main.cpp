@@ -1,34 +1,24 @@
-// Build tool of the browser bundle, which has no SVG renderer: rasterizes every picture of the
-// GUI into a PNG of four pixels per unit, with the same renderer the desktop draws them with.
-//   zembra-pictures OUTDIR
+// Build tool: rasterizes every SVG picture of the GUI into PNGs of 1, 2, 4... pixels a unit, the
+// files the game draws its pictures from.
+//   zembra-pictures [--max-scale N] SVGDIR OUTDIR
 #include <png.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
-#include "app/identity.h"
-#include "platform/core/paths.h"
-#include "platform/render/picture_source.h"
+#include "app/svg_picture.h"
+#include "platform/gui/picture_file.h"
 
 namespace {
 
-constexpr int kScale = 4;
+// The game's textures are at most this many pixels a side.
+constexpr float kLargestSide = 4096;
 
-// The source gives premultiplied pixels; a PNG holds straight alpha.
-void unpremultiply(std::vector<std::uint8_t>& rgba) {
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const unsigned alpha = rgba[i + 3];
-        for (std::size_t c = 0; alpha > 0 && c < 3; ++c) {
-            rgba[i + c] =
-                static_cast<std::uint8_t>(std::min(255u, (rgba[i + c] * 255 + alpha / 2) / alpha));
-        }
-    }
-}
-
-bool write(const std::filesystem::path& path, std::vector<std::uint8_t> rgba, int width,
+bool write(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width,
            int height) {
-    unpremultiply(rgba);
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -40,41 +30,65 @@ bool write(const std::filesystem::path& path, std::vector<std::uint8_t> rgba, in
     return ok;
 }
 
+// Every scale up to maxScale whose picture fits a texture (the first one always); false when a
+// file cannot be made.
+bool rasterize(const std::filesystem::path& svg, const std::filesystem::path& out, int maxScale) {
+    const auto opened = SvgPicture::open(svg);
+    if (const auto* message = std::get_if<std::string>(&opened)) {
+        std::fprintf(stderr, "zembra-pictures: cannot read %s: %s\n", svg.c_str(),
+                     message->c_str());
+        return false;
+    }
+    const SvgPicture& picture = std::get<SvgPicture>(opened);
+    const std::string name = svg.stem().string();
+    for (const int scale : engine::kPictureScales) {
+        const engine::Vector2 size = picture.size() * static_cast<float>(scale);
+        if (scale > maxScale || (scale > 1 && std::max(size.x, size.y) > kLargestSide)) {
+            break;
+        }
+        const int width = std::max(1, static_cast<int>(std::lround(size.x)));
+        const int height = std::max(1, static_cast<int>(std::lround(size.y)));
+        const auto pixels = picture.pixels(width, height);
+        const std::filesystem::path file = engine::pictureFile(out, name, scale);
+        if (const auto* message = std::get_if<std::string>(&pixels)) {
+            std::fprintf(stderr, "zembra-pictures: cannot draw %s: %s\n", svg.c_str(),
+                         message->c_str());
+            return false;
+        }
+        if (!write(file, std::get<std::vector<std::uint8_t>>(pixels), width, height)) {
+            std::fprintf(stderr, "zembra-pictures: cannot write %s\n", file.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zembra-pictures OUTDIR\n");
+    int maxScale = engine::kPictureScales[std::size(engine::kPictureScales) - 1];
+    int first = 1;
+    if (argc == 5 && std::strcmp(argv[1], "--max-scale") == 0) {
+        maxScale = std::atoi(argv[2]);
+        first = 3;
+    }
+    if (argc - first != 2 || maxScale < 1) {
+        std::fprintf(stderr, "usage: zembra-pictures [--max-scale N] SVGDIR OUTDIR\n");
         return 2;
     }
-    const std::filesystem::path out = argv[1];
-    std::filesystem::create_directories(out);
-    engine::setAppIdentity(GameIdentity());
-    const auto assets = engine::Paths::findAssets();
-    if (const auto* message = std::get_if<std::string>(&assets)) {
-        std::fprintf(stderr, "zembra-pictures: %s\n", message->c_str());
-        return 1;
-    }
+    const std::filesystem::path in = argv[first];
+    const std::filesystem::path out = argv[first + 1];
     std::error_code error;
-    std::filesystem::directory_iterator pictures(std::get<std::filesystem::path>(assets) / "gui",
-                                                 error);
+    std::filesystem::create_directories(out, error);
+    std::filesystem::directory_iterator pictures(in, error);
     if (error) {
-        std::fprintf(stderr, "zembra-pictures: no pictures: %s\n", error.message().c_str());
+        std::fprintf(stderr, "zembra-pictures: no pictures in %s: %s\n", in.c_str(),
+                     error.message().c_str());
         return 1;
     }
-    engine::PictureSource source;
     int failures = 0;
     for (const auto& entry : pictures) {
-        if (entry.path().extension() != ".svg") {
-            continue;
-        }
-        const std::string name = entry.path().stem().string();
-        const auto size = source.size(name);
-        const int width = size ? static_cast<int>(size->x * kScale + 0.5f) : 0;
-        const int height = size ? static_cast<int>(size->y * kScale + 0.5f) : 0;
-        if (width <= 0 || height <= 0 ||
-            !write(out / (name + ".png"), source.pixels(name, width, height), width, height)) {
-            std::fprintf(stderr, "zembra-pictures: cannot rasterize %s\n", name.c_str());
+        if (entry.path().extension() == ".svg" && !rasterize(entry.path(), out, maxScale)) {
             ++failures;
         }
     }

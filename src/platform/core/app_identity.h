@@ -21,12 +21,13 @@ struct AppIdentity {
     std::string variablePrefix;
     // Where the assets are looked for: the environment variable that names the folder when set;
     // the folder relative to the executable's that an install puts them in; the folder the
-    // build installs them in; the sources' folder, used only by an executable inside buildDir.
+    // build installs them in; the build tree's staged copy, used only by an executable inside
+    // buildDir.
     std::string assetsVariable;
     std::filesystem::path assetsBesideExecutable;
     std::filesystem::path assetsInstalled;
     std::filesystem::path buildDir;
-    std::filesystem::path sourceAssets;
+    std::filesystem::path buildAssets;
 };
 
 const AppIdentity& appIdentity();

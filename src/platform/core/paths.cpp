@@ -107,9 +107,9 @@ std::variant<fs::path, std::string> Paths::findAssets() {
             (executable.parent_path() / app.assetsBesideExecutable).lexically_normal());
     }
     places.push_back(app.assetsInstalled);
-    // The build tree plays from the sources' assets; an installed copy never does.
+    // The build tree plays from the assets it staged; an installed copy never does.
     if (!error && inside(executable, app.buildDir)) {
-        places.push_back(app.sourceAssets);
+        places.push_back(app.buildAssets);
     }
     std::string looked;
     for (const fs::path& place : places) {

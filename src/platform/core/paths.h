@@ -11,7 +11,7 @@ class Paths {
 public:
     // The assets folder, by the application's identity: its assets variable when set; else the
     // installed assets beside the executable, else the folder the build was configured to
-    // install them in; the source tree's only for an executable inside its build tree. The
+    // install them in; the build tree's staged copy only for an executable inside it. The
     // folder, or a message that names the places looked in when none of them can be read.
     static std::variant<std::filesystem::path, std::string> findAssets();
     // The folder findAssets() gives; empty when there is none.

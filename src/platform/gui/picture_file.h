@@ -1,18 +1,17 @@
 #pragma once
-// The file a GUI picture is read from: its SVG on the desktop; in the browser, which has no SVG
-// renderer, the PNG the build rasterized from it.
+// The files a GUI picture is read from. The build rasterizes each SVG picture into PNGs of 1, 2,
+// 4... pixels a unit ("logo.png", "logo@2x.png"), up to the largest a texture takes; the game
+// resamples the smallest one that is large enough to the size it draws.
 #include <filesystem>
 #include <string>
 
 namespace engine {
 
-inline std::filesystem::path pictureFile(const std::filesystem::path& dir,
-                                         const std::string& name) {
-#ifdef __EMSCRIPTEN__
-    return dir / (name + ".png");
-#else
-    return dir / (name + ".svg");
-#endif
+inline constexpr int kPictureScales[] = {1, 2, 4, 8, 16};
+
+inline std::filesystem::path pictureFile(const std::filesystem::path& dir, const std::string& name,
+                                         int scale = 1) {
+    return dir / (scale == 1 ? name + ".png" : name + "@" + std::to_string(scale) + "x.png");
 }
 
 }  // namespace engine

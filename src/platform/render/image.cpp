@@ -62,4 +62,16 @@ std::optional<Image> readPng(const std::filesystem::path& path) {
     return image;
 }
 
+std::optional<std::pair<int, int>> readPngSize(const std::filesystem::path& path) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        return std::nullopt;
+    }
+    const std::pair<int, int> size{static_cast<int>(png.width), static_cast<int>(png.height)};
+    png_image_free(&png);
+    return size;
+}
+
 }  // namespace engine

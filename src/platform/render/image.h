@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -22,5 +23,7 @@ struct Image {
 bool writePng(const Image& image, const std::filesystem::path& path);
 // Reads a PNG as RGBA; nothing when the file is missing or not a PNG.
 std::optional<Image> readPng(const std::filesystem::path& path);
+// A PNG's width and height from its header alone; nothing when it is missing or not a PNG.
+std::optional<std::pair<int, int>> readPngSize(const std::filesystem::path& path);
 
 }  // namespace engine

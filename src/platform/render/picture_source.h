@@ -1,6 +1,7 @@
 #pragma once
-// Where the GUI's pictures come from, by name: the SVG files under assets/gui rasterized with
-// librsvg on the desktop; in the browser, PNGs rasterized from them at build time and resampled.
+// Where the GUI's pictures come from, by name: the PNGs under assets/gui the build rasterized
+// from their SVGs at several scales, the nearest larger one resampled to the size drawn. Only
+// sizes are kept between calls, no decoded pixels.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -120,7 +120,7 @@ TEST_F(PathsTest, AssetsComeFromTheOverrideOrAMessageNamesTheFolder) {
     environment.unset("ZEMBRA_ASSETS");
     const auto fallback = Paths::findAssets();
     ASSERT_TRUE(std::holds_alternative<fs::path>(fallback))
-        << "a test inside the build tree plays from the source tree";
+        << "a test inside the build tree plays from the assets the build staged";
     EXPECT_TRUE(fs::exists(std::get<fs::path>(fallback) / "gui"));
 }
 

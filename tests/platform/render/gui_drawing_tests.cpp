@@ -1,5 +1,5 @@
-// The GUI's draw list on the screen: text from the glyph atlas, outlines, pictures rasterized
-// from SVG, clipping, and enlarged screenshots.
+// The GUI's draw list on the screen: text from the glyph atlas, outlines, pictures from their
+// rasterized PNGs, clipping, and enlarged screenshots.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/skin.h"
 #include "platform/render/glyph_atlas.h"
+#include "platform/render/image.h"
 
 using engine::Rect;
 using engine::Vector4;
@@ -40,12 +41,20 @@ constexpr const char* kSkin =
     "quadro picture=quadro\n"
     "quadro_inteiro picture=quadro fit=keep\n"
     "sumido picture=nao_existe\n"
+    "estragado picture=estragado\n"
+    "cortado picture=cortado\n"
     "caixa fill=#2040c0\n";
 
-// A square of solid red, a picture of our own for the test.
-constexpr const char* kRedSquare =
-    "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
-    "<rect width='20' height='20' fill='#ff0000'/></svg>";
+// A square of one colour, side pixels wide.
+engine::Image square(int side, Vector4 colour) {
+    engine::Image image{side, side, {}};
+    for (int i = 0; i < side * side; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            image.rgba.push_back(static_cast<std::uint8_t>(colour[c] * 255));
+        }
+    }
+    return image;
+}
 
 }  // namespace
 
@@ -61,7 +70,11 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         std::filesystem::create_directories(assets / "gui");
-        std::ofstream(assets / "gui" / "quadro.svg") << kRedSquare;
+        // A red square of 20 units, as the build rasterizes one at one pixel a unit.
+        engine::writePng(square(20, {1, 0, 0, 1}), assets / "gui" / "quadro.png");
+        std::ofstream(assets / "gui" / "estragado.png") << "not a picture";
+        std::filesystem::copy_file(assets / "gui" / "quadro.png", assets / "gui" / "cortado.png");
+        std::filesystem::resize_file(assets / "gui" / "cortado.png", 60);
         if (const char* a = std::getenv("ZEMBRA_ASSETS")) {
             previousAssets = a;
         }
@@ -136,7 +149,7 @@ TEST_F(GuiDrawingTest, AnOutlineLayerCoversMoreThanThePlainText) {
 }
 
 // A square picture in a wide rectangle: stretched over it, or kept square in its middle.
-TEST_F(GuiDrawingTest, APictureIsRasterizedFromItsSvgOverItsRectangleOrKeepsItsShape) {
+TEST_F(GuiDrawingTest, APictureIsStretchedOverItsRectangleOrKeepsItsShape) {
     const engine::Image empty = frameWith([] {});
     const Rect rect{30, 20, 60, 40};
     for (const auto& [estilo, coberto] :
@@ -150,20 +163,41 @@ TEST_F(GuiDrawingTest, APictureIsRasterizedFromItsSvgOverItsRectangleOrKeepsItsS
     }
 }
 
-TEST_F(GuiDrawingTest, AMissingPictureDrawsNothingAndIsReportedOnce) {
+// Missing, not a PNG, or a PNG cut short after its header.
+TEST_F(GuiDrawingTest, AMissingOrDamagedPictureDrawsNothingAndIsReportedOnce) {
     const engine::Image empty = frameWith([] {});
     const Rect rect{30, 20, 60, 40};
-    engine::Image image;
-    for (int i = 0; i < 3; ++i) {
-        image = frameWith([&] { engine::Gui::label(rect, "", "sumido"); });
+    for (const auto& [estilo, arquivo] :
+         {std::pair{"sumido", "nao_existe"}, std::pair{"estragado", "estragado"},
+          std::pair{"cortado", "cortado"}}) {
+        SCOPED_TRACE(estilo);
+        engine::Image image;
+        for (int i = 0; i < 3; ++i) {
+            image = frameWith([&] { engine::Gui::label(rect, "", estilo); });
+        }
+        EXPECT_EQ(changed(image, empty, rect).first, 0);
+        int lines = 0;
+        for (const engine::LogLine& line : engine::Log::lines()) {
+            lines +=
+                line.text.starts_with("render:") && line.text.find(arquivo) != std::string::npos;
+        }
+        EXPECT_EQ(lines, 1);
     }
-    EXPECT_EQ(changed(image, empty, rect).first, 0);
-    int lines = 0;
-    for (const engine::LogLine& line : engine::Log::lines()) {
-        lines +=
-            line.text.starts_with("render:") && line.text.find("nao_existe") != std::string::npos;
+}
+
+// With a file of two pixels a unit beside the one of one (blue, the other red, to tell them
+// apart), a picture is resampled from the smallest file at least as large as it is drawn.
+TEST_F(GuiDrawingTest, APictureIsResampledFromTheSmallestFileLargeEnough) {
+    engine::writePng(square(40, {0, 0, 1, 1}), assets / "gui" / "quadro@2x.png");
+    for (const auto& [side, cor] :
+         {std::pair{20.0f, Vector4{1, 0, 0, 1}}, std::pair{32.0f, Vector4{0, 0, 1, 1}},
+          std::pair{60.0f, Vector4{0, 0, 1, 1}}}) {
+        SCOPED_TRACE(side);
+        const Rect rect{10, 10, side, side};
+        const engine::Image image = frameWith([&] { engine::Gui::label(rect, "", "quadro"); });
+        EXPECT_LT(colourDistance(image.pixel(20, 20), cor), 0.02f);
+        EXPECT_LT(colourDistance(image.pixel(9 + side, 9 + side), cor), 0.02f);
     }
-    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(GuiDrawingTest, AGroupClipsWhatIsDrawnInsideIt) {
