@@ -321,11 +321,12 @@ def free_port():
         return s.getsockname()[1]
 
 
-def play(data, server, script, *extra):
+def play(data, server, script, *extra, env=None):
     """Plays a script headless with the game as the server's client; returns the trace."""
     out = subprocess.run([os.path.join(ARGS.build, "src/app/zembra"), "--headless", "--script",
                           script, "--data-dir", data, "--server", server, "--trace"] + list(extra),
-                         check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                         check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                         env=env)
     return [json.loads(l) for l in out.stdout.splitlines()]
 
 
@@ -449,6 +450,26 @@ class GameClientTests(unittest.TestCase):
             mine = [e for e in server.leaderboard() if e["player"] == player]
             self.assertEqual([e["name"] for e in mine], [name])
             self.assertAlmostEqual(mine[0]["distance"], shown, places=3)
+        finally:
+            server.stop()
+
+    def test_a_game_that_cannot_load_libcurl_says_so_and_keeps_the_run_for_the_next_start(self):
+        damaged = os.path.join(ARGS.work, "damaged-libcurl")
+        os.makedirs(damaged, exist_ok=True)
+        with open(os.path.join(damaged, "libcurl.so.4"), "w") as f:
+            f.write("not a library")
+        server = Server(self.database, "--listen", "127.0.0.1:%d" % self.port)
+        try:
+            play(self.data, self.url, "scripts/examples/vento_derruba.txt",
+                 env=dict(os.environ, LD_LIBRARY_PATH=damaged))
+            with open(os.path.join(self.data, "zembra.log")) as f:
+                said = [l for l in f if "cannot load libcurl.so.4" in l]
+            self.assertEqual(len(said), 1)
+            self.assertEqual(outbox(self.data), 1)
+            self.assertIsNone(registered(self.data))
+            play(self.data, self.url, self.idle)
+            self.assertEqual(outbox(self.data), 0)
+            self.assertIsNotNone(registered(self.data))
         finally:
             server.stop()
 

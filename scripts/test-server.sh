@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEMBRA_ASSETS=$PWD/assets
+export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ZEMBRA_ASSETS=$(cd "$build" && pwd)/assets
 source scripts/postgres-cluster.sh
 throwaway_postgres zembra-server-tests
 

@@ -24,7 +24,7 @@ if echo "$contents" | grep -q '/usr/share/zembra/.*\.svg$'; then
     echo "the package holds the pictures' SVGs instead of only their PNGs"; exit 1
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libopenal1 libbullet libfreetype6 libxml2 libicu libsqlite3 libgl1; do
+for library in libsdl2 libopenal1 libbullet libfreetype6 libxml2 libicu libsqlite3 libgl1 libcurl4; do
     echo "$depends" | grep -q "$library" || { echo "Depends lacks $library: $depends"; exit 1; }
 done
 # The pictures are rasterized when the game is built; the game does not draw SVG.

@@ -1,4 +1,5 @@
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -8,11 +9,69 @@
 #include <thread>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/services/http_client.h"
 
 namespace engine {
 
 namespace {
+
+// libcurl is opened when the first client is made, not linked: its TLS stack is megabytes of
+// pages that a game with no server set would carry for nothing.
+struct Curl {
+    void* library = nullptr;
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+
+    template <typename Function>
+    bool find(Function& function, const char* name) {
+        function = reinterpret_cast<Function>(dlsym(library, name));
+        return function != nullptr;
+    }
+
+    // Once per process; false (and one log line) when it cannot be had: then every request
+    // is answered as unreachable.
+    static const Curl* get() {
+        static const std::optional<Curl> curl = open();
+        return curl ? &*curl : nullptr;
+    }
+
+    static std::optional<Curl> open() {
+        constexpr const char* kLibrary = "libcurl.so.4";
+        Curl curl;
+        curl.library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!curl.library) {
+            const char* why = dlerror();
+            Log::error(std::string("online: cannot load ") + kLibrary + " (" +
+                       (why ? why : "unknown error") + "); nothing is sent to the server");
+            return std::nullopt;
+        }
+        if (!(curl.find(curl.globalInit, "curl_global_init") &&
+              curl.find(curl.easyInit, "curl_easy_init") &&
+              curl.find(curl.easySetopt, "curl_easy_setopt") &&
+              curl.find(curl.easyPerform, "curl_easy_perform") &&
+              curl.find(curl.easyGetinfo, "curl_easy_getinfo") &&
+              curl.find(curl.easyCleanup, "curl_easy_cleanup") &&
+              curl.find(curl.slistAppend, "curl_slist_append") &&
+              curl.find(curl.slistFreeAll, "curl_slist_free_all"))) {
+            Log::error(std::string("online: ") + kLibrary +
+                       " lacks a function the game needs; nothing is sent to the server");
+            return std::nullopt;
+        }
+        if (curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            Log::error(std::string("online: ") + kLibrary +
+                       " cannot start; nothing is sent to the server");
+            return std::nullopt;
+        }
+        return curl;
+    }
+};
 
 size_t collect(char* data, size_t size, size_t count, void* out) {
     static_cast<std::string*>(out)->append(data, size * count);
@@ -21,31 +80,32 @@ size_t collect(char* data, size_t size, size_t count, void* out) {
 
 HttpAnswer perform(const HttpRequest& request) {
     HttpAnswer answer;
-    CURL* curl = curl_easy_init();
+    const Curl* api = Curl::get();
+    CURL* curl = api ? api->easyInit() : nullptr;
     if (!curl) {
         return answer;
     }
-    curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_slist* list = api->slistAppend(nullptr, "Content-Type: application/json");
     for (const std::string& h : request.headers) {
-        list = curl_slist_append(list, h.c_str());
+        list = api->slistAppend(list, h.c_str());
     }
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 3L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
+    api->easySetopt(curl, CURLOPT_URL, request.url.c_str());
+    api->easySetopt(curl, CURLOPT_HTTPHEADER, list);
+    api->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easySetopt(curl, CURLOPT_CONNECTTIMEOUT, 3L);
+    api->easySetopt(curl, CURLOPT_TIMEOUT, 60L);
+    api->easySetopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    api->easySetopt(curl, CURLOPT_WRITEDATA, &answer.body);
     if (request.method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+        api->easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        api->easySetopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+        api->easySetopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
     }
-    if (curl_easy_perform(curl) == CURLE_OK) {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+    if (api->easyPerform(curl) == CURLE_OK) {
+        api->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
     }
-    curl_slist_free_all(list);
-    curl_easy_cleanup(curl);
+    api->slistFreeAll(list);
+    api->easyCleanup(curl);
     return answer;
 }
 
@@ -53,7 +113,7 @@ HttpAnswer perform(const HttpRequest& request) {
 
 struct HttpClient::Queue {
     explicit Queue(Engine& e) : engine(e) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        Curl::get();
         worker = std::thread([this] { work(); });
     }
 
