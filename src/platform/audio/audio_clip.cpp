@@ -9,26 +9,48 @@
 
 namespace engine {
 
+namespace {
+
+constexpr float kFullScale = 32767.0f;
+
+}  // namespace
+
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-    : name_(std::move(name)), sampleRate_(sampleRate), samples_(std::move(samples)) {
+    : AudioClip(std::move(name), sampleRate, Pcm{std::vector<std::int16_t>(samples.size())}) {
+    if (!pcm_.empty()) {
+        std::transform(samples.begin(), samples.end(), pcm_.begin(), pcmOf);
+    }
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, Pcm pcm)
+    : name_(std::move(name)), sampleRate_(sampleRate), pcm_(std::move(pcm.samples)) {
     if (sampleRate_ < 1) {
         Log::error("audio: clip \"" + name_ + "\" has no valid sample rate, it stays silent");
         sampleRate_ = 1;
-        samples_.clear();
+        pcm_.clear();
     }
-    for (float& s : samples_) {
-        s = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
-    }
+}
+
+std::int16_t AudioClip::pcmOf(double sample) {
+    const double clamped = std::isnan(sample) ? 0.0 : std::clamp(sample, -1.0, 1.0);
+    return static_cast<std::int16_t>(std::lround(clamped * kFullScale));
+}
+
+std::vector<float> AudioClip::samples() const {
+    std::vector<float> samples(pcm_.size());
+    std::transform(pcm_.begin(), pcm_.end(), samples.begin(),
+                   [](std::int16_t s) { return static_cast<float>(s) / kFullScale; });
+    return samples;
 }
 
 AudioClip::~AudioClip() = default;
 
 double AudioClip::length() const {
-    return static_cast<double>(samples_.size()) / sampleRate_;
+    return static_cast<double>(pcm_.size()) / sampleRate_;
 }
 
 unsigned AudioClip::deviceBuffer() const {
-    if (samples_.empty() || !AudioDevice::available()) {
+    if (pcm_.empty() || !AudioDevice::available()) {
         return 0;
     }
     // A buffer released by a closed device is uploaded again to the one open now.

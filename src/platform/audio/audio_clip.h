@@ -1,7 +1,9 @@
 #pragma once
 // A sound held in memory: mono samples in [-1, 1] at a sample rate, with a name for the log.
-// Clips are immutable and shared between sources.
+// Clips are immutable and shared between sources. The samples are kept as the 16-bit PCM the
+// device is given, half the memory of floats for the same sound.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,14 +19,23 @@ public:
     // Samples outside [-1, 1] are clamped and NaN becomes 0; a sample rate below 1 makes the
     // clip empty (logged), since its length would be meaningless.
     AudioClip(std::string name, int sampleRate, std::vector<float> samples);
+    // Samples made as the clip keeps them (pcmOf), so no float copy is needed on the way.
+    struct Pcm {
+        std::vector<std::int16_t> samples;
+    };
+    AudioClip(std::string name, int sampleRate, Pcm pcm);
+    // A sample in [-1, 1] as a clip keeps it: clamped, NaN as 0.
+    static std::int16_t pcmOf(double sample);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }
-    const std::vector<float>& samples() const { return samples_; }
-    std::size_t frames() const { return samples_.size(); }
+    const std::vector<std::int16_t>& pcm() const { return pcm_; }
+    // The samples as floats in [-1, 1].
+    std::vector<float> samples() const;
+    std::size_t frames() const { return pcm_.size(); }
     // Length in seconds.
     double length() const;
 
@@ -34,7 +45,7 @@ public:
 private:
     std::string name_;
     int sampleRate_;
-    std::vector<float> samples_;
+    std::vector<std::int16_t> pcm_;
     mutable std::unique_ptr<detail::DeviceBuffer> buffer_;
 };
 

@@ -18,14 +18,6 @@ void forget(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-std::vector<std::int16_t> toPcm16(const std::vector<float>& samples) {
-    std::vector<std::int16_t> pcm(samples.size());
-    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
-        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    });
-    return pcm;
-}
-
 }  // namespace
 
 DeviceResources& DeviceResources::get() {
@@ -50,7 +42,7 @@ DeviceBuffer::DeviceBuffer(const AudioClip& clip) {
     if (alGetError() != AL_NO_ERROR) {
         id_ = 0;
     } else {
-        const std::vector<std::int16_t> pcm = toPcm16(clip.samples());
+        const std::vector<std::int16_t>& pcm = clip.pcm();
         alBufferData(id_, AL_FORMAT_MONO16, pcm.data(),
                      static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip.sampleRate());
         if (alGetError() != AL_NO_ERROR) {

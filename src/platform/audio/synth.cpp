@@ -156,7 +156,14 @@ void Synth::add(const Tone& tone) {
 }
 
 AudioClipPtr Synth::render(std::string name, float peak) const {
-    return clip(std::move(name), mix_, peak, false);
+    const double loudest = loudestOf(mix_);
+    const double limit = std::clamp(peak, 0.0f, 1.0f);
+    const double scale = loudest > limit ? limit / loudest : 1.0;
+    std::vector<std::int16_t> pcm(mix_.size());
+    std::transform(mix_.begin(), mix_.end(), pcm.begin(),
+                   [scale](double x) { return AudioClip::pcmOf(x * scale); });
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate_,
+                                             AudioClip::Pcm{std::move(pcm)});
 }
 
 AudioClipPtr Synth::render(std::string name, float peak, const Compression& compression) const {
@@ -164,32 +171,31 @@ AudioClipPtr Synth::render(std::string name, float peak, const Compression& comp
     const double rate = sampleRate_;
     const double release = 1 - std::exp(-1 / (std::max(compression.release, 1e-6) * rate));
     const double slope = 1 - 1 / std::max(compression.ratio, 1.0);
-    double level = 0;
-    const auto follow = [&](double x) {
-        const double a = std::abs(x);
-        level = a > level ? a : level + release * (a - level);
+    // Each compressed sample in turn; run twice (for the loudest, then for the clip) rather
+    // than held in a second mix.
+    const auto shaped = [&](const auto& each) {
+        double level = 0;
+        const auto follow = [&](double x) {
+            const double a = std::abs(x);
+            level = a > level ? a : level + release * (a - level);
+        };
+        // A loop's start follows its end: the envelope comes round from there, without a seam.
+        if (wrap_) {
+            std::for_each(mix_.begin(), mix_.end(), follow);
+        }
+        for (std::size_t i = 0; i < mix_.size(); ++i) {
+            follow(mix_[i]);
+            const double gain = level > threshold ? std::pow(threshold / level, slope) : 1.0;
+            each(i, mix_[i] * gain);
+        }
     };
-    // A loop's start follows its end: the envelope comes round from there, without a seam.
-    if (wrap_) {
-        std::for_each(mix_.begin(), mix_.end(), follow);
-    }
-    std::vector<double> shaped(mix_.size());
-    for (std::size_t i = 0; i < mix_.size(); ++i) {
-        follow(mix_[i]);
-        const double gain = level > threshold ? std::pow(threshold / level, slope) : 1.0;
-        shaped[i] = mix_[i] * gain;
-    }
-    return clip(std::move(name), std::move(shaped), peak, true);
-}
-
-AudioClipPtr Synth::clip(std::string name, std::vector<double> mix, float peak, bool raise) const {
-    const double loudest = loudestOf(mix);
-    const double limit = std::clamp(peak, 0.0f, 1.0f);
-    const double scale = loudest > limit || (raise && loudest > 0) ? limit / loudest : 1.0;
-    std::vector<float> samples(mix.size());
-    std::transform(mix.begin(), mix.end(), samples.begin(),
-                   [scale](double x) { return static_cast<float>(x * scale); });
-    return std::make_shared<const AudioClip>(std::move(name), sampleRate_, std::move(samples));
+    double loudest = 0;
+    shaped([&](std::size_t, double x) { loudest = std::max(loudest, std::abs(x)); });
+    const double scale = loudest > 0 ? std::clamp(peak, 0.0f, 1.0f) / loudest : 1.0;
+    std::vector<std::int16_t> pcm(mix_.size());
+    shaped([&](std::size_t i, double x) { pcm[i] = AudioClip::pcmOf(x * scale); });
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate_,
+                                             AudioClip::Pcm{std::move(pcm)});
 }
 
 }  // namespace engine

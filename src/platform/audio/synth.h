@@ -67,7 +67,6 @@ private:
     bool wrap_;
     std::vector<double> mix_;
 
-    AudioClipPtr clip(std::string name, std::vector<double> mix, float peak, bool raise) const;
     // Advanced per noise tone, so two noise tones differ but a recipe always repeats itself.
     std::uint32_t noiseSeed_ = 0x9E3779B9u;
 };

@@ -12,7 +12,13 @@ using engine::AudioClip;
 TEST(AudioClip, KeepsSamplesWithinRange) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const AudioClip clip("c", 4, {0.5f, 2.0f, -3.0f, nan, -1.0f, 1.0f});
-    EXPECT_EQ(clip.samples(), (std::vector<float>{0.5f, 1.0f, -1.0f, 0.0f, -1.0f, 1.0f}));
+    // Within a step of the 16-bit samples the clip keeps.
+    const std::vector<float> kept{0.5f, 1.0f, -1.0f, 0.0f, -1.0f, 1.0f};
+    const std::vector<float> samples = clip.samples();
+    ASSERT_EQ(samples.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_NEAR(samples[i], kept[i], 1.0 / 32767) << i;
+    }
     EXPECT_EQ(clip.name(), "c");
     EXPECT_EQ(clip.frames(), 6u);
     EXPECT_DOUBLE_EQ(clip.length(), 1.5);

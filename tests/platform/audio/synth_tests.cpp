@@ -15,6 +15,8 @@ using engine::Waveform;
 namespace {
 
 constexpr int kRate = 8000;
+// A clip keeps 16-bit samples: levels hold to within one of their steps.
+constexpr double kStep = 1.0 / 32767;
 // Full level from the first sample to note-off, nothing after.
 constexpr Envelope kFlat{.attack = 0, .decay = 0, .sustain = 1, .release = 0};
 
@@ -169,7 +171,7 @@ TEST(Synth, RenderScalesDownOnlyAboveThePeak) {
         for (const float v : s) {
             loudest = std::max(loudest, std::abs(v));
         }
-        EXPECT_NEAR(loudest, c.loudest, 1e-6) << c.peak;
+        EXPECT_NEAR(loudest, c.loudest, kStep) << c.peak;
     }
 }
 
@@ -248,7 +250,7 @@ TEST(Synth, CompressionBringsTheQuietUpCloserToTheLoudAndSetsThePeak) {
     for (const float v : even) {
         loudest = std::max(loudest, std::abs(v));
     }
-    EXPECT_NEAR(loudest, 0.8f, 1e-6);
+    EXPECT_NEAR(loudest, 0.8f, kStep);
     EXPECT_GT(rms(even, kRate * 6 / 10, kRate), 2.5 * rms(plain, kRate * 6 / 10, kRate));
 }
 
