@@ -346,8 +346,8 @@ std::optional<PixelArea> ScenePass::changedArea(const std::vector<double>& shown
 void ScenePass::render() {
     setFrameBlock();
     // The sky first, over everything and without the depth test: it covers most of the
-    // screen, and testing depth for it costs more than the meshes it would skip (a run frame
-    // 4.1 to 4.9 ms with the sky first, 5.2 to 5.9 ms with it last behind the depth test).
+    // screen, and testing depth for it costs more than the meshes it would skip (measured: a
+    // run frame on llvmpipe costs more with the sky last behind the depth test).
     glDisable(GL_DEPTH_TEST);
     drawSky();
     glEnable(GL_DEPTH_TEST);
