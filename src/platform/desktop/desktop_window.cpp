@@ -59,6 +59,36 @@ bool softwareRasterizer() {
     return false;
 }
 
+// 4 samples a pixel where the driver offers them on a GPU, else none. Asked of a hidden window
+// of one pixel: shading every sample on the CPU tripled a software rasterizer's frame (26 frames
+// a second at 1280x720 instead of 60), and its multisampled buffers at the window's size were
+// 29.5 MB at start for nothing.
+int multisampling(Uint32 flags) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    const Uint32 hidden = (flags & ~SDL_WINDOW_FULLSCREEN_DESKTOP) | SDL_WINDOW_HIDDEN;
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, hidden);
+    SDL_GLContext context = probe ? SDL_GL_CreateContext(probe) : nullptr;
+    int samples = 0;
+    if (!context) {
+        Log::info(std::string("desktop: no window with 4 samples a pixel (") + SDL_GetError() +
+                  ")");
+    } else if (softwareRasterizer()) {
+        Log::info(std::string("desktop: ") +
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+                  " draws on the CPU; no multisampling");
+    } else {
+        samples = 4;
+    }
+    if (context) {
+        SDL_GL_DeleteContext(context);
+    }
+    if (probe) {
+        SDL_DestroyWindow(probe);
+    }
+    return samples;
+}
+
 // The X display of a window whose context SDL made through GLX with GLX_MESA_copy_sub_buffer;
 // null elsewhere (Wayland, EGL, other systems).
 void* copySubBufferDisplay([[maybe_unused]] SDL_Window* window) {
@@ -128,28 +158,13 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options)
     }
     // Multisampling smooths thin edges (the vulture's wings); a driver without it gets a
     // window without it.
-    for (const int samples : {4, 0}) {
+    for (const int samples : {multisampling(flags), 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
         w->context_ = w->window_ ? SDL_GL_CreateContext(w->window_) : nullptr;
-        if (w->context_ && samples > 0 && softwareRasterizer()) {
-            // Shading every sample on the CPU tripled the cost of a frame (26 frames a second
-            // at 1280x720 instead of 60): a software rasterizer gets a plain window.
-            Log::info(std::string("desktop: ") +
-                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
-                      " draws on the CPU; no multisampling");
-            SDL_GL_DeleteContext(w->context_);
-            w->context_ = nullptr;
-            SDL_DestroyWindow(w->window_);
-            w->window_ = nullptr;
-            continue;
-        }
-        if (w->context_) {
-            break;
-        }
-        if (samples == 0) {
+        if (w->context_ || samples == 0) {
             break;
         }
         Log::info(std::string("desktop: no window with ") + std::to_string(samples) +
