@@ -453,6 +453,20 @@ class GameClientTests(unittest.TestCase):
         finally:
             server.stop()
 
+    def test_a_name_that_is_not_utf8_registers_with_its_broken_bytes_replaced(self):
+        server = Server(self.database, "--listen", "127.0.0.1:%d" % self.port)
+        try:
+            # "\udcff" is the byte 0xFF on the command line: not UTF-8, which made the game throw
+            # while writing the request, at this start and every later one.
+            for _ in range(2):
+                play(self.data, self.url, self.idle,
+                     "--player-name", "Ana\udcff%d" % GameClientTests.runs)
+            self.assertIsNotNone(registered(self.data))
+            taken = {"name": "Ana\ufffd%d" % GameClientTests.runs}
+            self.assertEqual(server.request("POST", "/v1/players", taken)[0], 409)
+        finally:
+            server.stop()
+
     def test_a_game_that_cannot_load_libcurl_says_so_and_keeps_the_run_for_the_next_start(self):
         damaged = os.path.join(ARGS.work, "damaged-libcurl")
         os.makedirs(damaged, exist_ok=True)

@@ -187,7 +187,7 @@ void GameApp::SaveFinishedRun() {
     out << nlohmann::json{{"build", config::kBuild},
                           {"replay", *replay},
                           {"distance", static_cast<double>(gm->playerStatus->distanciaPercorrida)}}
-               .dump()
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
         << '\n';
     if (!out) {
         engine::Log::error("replays: cannot write " + path.string());

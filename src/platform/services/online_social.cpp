@@ -16,6 +16,12 @@ namespace {
 
 using nlohmann::json;
 
+// A request's body as text. A name or replay whose bytes are not UTF-8 (a damaged setting, a
+// command-line argument) is sent with those bytes replaced instead of throwing.
+std::string bodyText(const json& body) {
+    return body.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 constexpr auto kRetryFirst = std::chrono::seconds(5);
 constexpr auto kRetryLongest = std::chrono::seconds(60);
 constexpr auto kSettleAtExit = std::chrono::seconds(10);
@@ -280,7 +286,7 @@ void OnlineSocial::reportScore(int64_t, const std::string&, std::function<void(b
     // Kept before anything is sent: a crash or a dead network loses nothing.
     if (!engine::run(
             "INSERT INTO online_outbox (key, server, body, created_at) VALUES (?, ?, ?, ?)",
-            {key, url_, body.dump(), std::to_string(now)})) {
+            {key, url_, bodyText(body), std::to_string(now)})) {
         Log::error("online: the run could not be kept for sending");
     }
     if (done) {
@@ -349,7 +355,7 @@ void OnlineSocial::refuseName(const std::string& name, const HttpAnswer& answer)
 void OnlineSocial::rename(const std::string& name) {
     submit({"PATCH",
             "/v1/players/" + std::to_string(*playerId_),
-            json{{"name", name}}.dump(),
+            bodyText(json{{"name", name}}),
             {"Authorization: Bearer " + token_},
             [this, name](const HttpAnswer& answer) {
                 if (answer.status == 200) {
@@ -374,7 +380,7 @@ void OnlineSocial::registerPlayer() {
     const std::string name = chosen.empty() ? "Walker " + randomHex(3) : chosen;
     submit({"POST",
             "/v1/players",
-            json{{"name", name}}.dump(),
+            bodyText(json{{"name", name}}),
             {},
             [this, name, chosen](const HttpAnswer& answer) {
                 registering_ = false;
