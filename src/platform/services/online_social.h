@@ -84,7 +84,6 @@ private:
     std::string name_;  // as the server has it
     bool registering_ = false;
     std::string nameNote_;  // why the last name chosen was not taken
-    bool sending_ = false;
     bool inFlight_ = false;
     std::chrono::milliseconds retry_{5000};
     // The achievements the server last said are unlocked; none known before its first answer
