@@ -195,6 +195,7 @@ void Renderer::endFrame() {
         r.drewLast = true;
         return;
     }
+    r.scene.describe(width, height, r.keep);
     const auto& retained = r.overlay.retained(r.engine, r.screen());
     const bool overlaySame = retained == r.shownRetained && r.guiAsShown();
     if (!r.redraw && overlaySame && r.scene.pictureKey() == r.shownScene) {

@@ -235,12 +235,11 @@ void ScenePass::prepare(const Engine& engine, int width, int height) {
     sunDirection_ = sunLength > 0 ? env_.sunDirection / sunLength : Vector3(0, 1, 0);
     view_ = findView(engine, width, height);
     collect(engine, view_);
-    makeKey(width, height);
 }
 
 // The view and the light exactly; each mesh by what it is and where its centre and the ends of
 // its three axes (at its radius) land on the screen, to the pixel.
-void ScenePass::makeKey(int width, int height) {
+void ScenePass::describe(int width, int height, bool withAreas) {
     static_assert(sizeof(EnvironmentSettings) % sizeof(float) == 0);
     key_.clear();
     key_.push_back(width);
@@ -272,7 +271,9 @@ void ScenePass::makeKey(int width, int height) {
             key_.push_back(std::round(pixel.x));
             key_.push_back(std::round(pixel.y));
         }
-        areas_.push_back(screenArea(item, width, height));
+        if (withAreas) {
+            areas_.push_back(screenArea(item, width, height));
+        }
     }
 }
 

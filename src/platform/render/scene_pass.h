@@ -32,10 +32,13 @@ public:
     void prepare(const Engine& engine, int width, int height);
     // Draws what prepare found.
     void render();
-    // What the prepared picture looks like, to a pixel: equal keys show the same picture (meshes
-    // that moved by less than a pixel count as still).
+    // Describes the prepared picture for pictureKey(), and with withAreas for meshAreas() and
+    // changedArea(); only frames that may be skipped or drawn in part need it.
+    void describe(int width, int height, bool withAreas);
+    // What the described picture looks like, to a pixel: equal keys show the same picture
+    // (meshes that moved by less than a pixel count as still).
     const std::vector<double>& pictureKey() const { return key_; }
-    // Where on the screen each prepared mesh can show, in the order of pictureKey().
+    // Where on the screen each described mesh can show, in the order of pictureKey().
     const std::vector<PixelArea>& meshAreas() const { return areas_; }
     // The part of the screen where the prepared picture differs from the one of an earlier
     // pictureKey() and meshAreas(): where meshes came, went or moved. Nothing when it may differ
@@ -106,7 +109,6 @@ private:
 
     View findView(const Engine& engine, int width, int height);
     void collect(const Engine& engine, const View& view);
-    void makeKey(int width, int height);
     PixelArea screenArea(const Item& item, int width, int height) const;
     void setFrameBlock() const;
     void drawMeshes();
