@@ -141,11 +141,10 @@ const json* arrayOf(const json& body, const char* key) {
 // The view of an answer in the server's form; nothing for anything else, and the view stays.
 template <class Read>
 std::optional<SocialViewContent> readAnswer(const HttpAnswer& answer, Read read) {
-    const json body = json::parse(answer.body, nullptr, false);
     if (answer.status != 200) {
         return std::nullopt;
     }
-    auto view = read(body);
+    auto view = read(json::parse(answer.body, nullptr, false));
     if (!view) {
         Log::error("online: the server's answer is not in its form");
     }
