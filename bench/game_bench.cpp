@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <ostream>
+#include <streambuf>
 #include <thread>
 
 #include "app/trace.h"
@@ -183,19 +185,38 @@ void LongRun(benchmark::State& state) {
 BENCHMARK(LongRun)->ArgName("m")->Arg(10)->Arg(10000)->Iterations(1)->Repetitions(3)->Unit(
     benchmark::kMillisecond);
 
-// An hour of play, 216,000 frames at 60 per second, with the trace line of every frame made or
-// not (trace:1 or 0), unseen as a headless run or drawn as in a window (seen:1, the drawing's
-// CPU side only); a fall starts the next run, as a player's replays would. Whole-process CPU
-// time, so nothing the game does on other threads escapes.
+// Takes what a stream is given and keeps only its size.
+class CountingBuffer : public std::streambuf {
+public:
+    size_t bytes = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override {
+        bytes += static_cast<size_t>(count);
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        ++bytes;
+        return traits_type::not_eof(c);
+    }
+};
+
+// An hour of play, 216,000 frames at 60 per second, with the trace line of every frame written
+// or not (trace:1 or 0, written as a headless run writes it, to a stream that keeps nothing),
+// unseen as a headless run or drawn as in a window (seen:1, the drawing's CPU side only); a fall
+// starts the next run, as a player's replays would. Whole-process CPU time, so nothing the game
+// does on other threads escapes.
 void HourOfPlay(benchmark::State& state) {
     const bool traced = state.range(0) != 0;
     const bool seen = state.range(1) != 0;
-    size_t traceBytes = 0;
+    CountingBuffer traceBytes;
+    std::ostream traceOut(&traceBytes);
     double gameThread = 0;
     long runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         HeadlessGame game(0, seen);
+        TraceWriter trace(traceOut);
         state.ResumeTiming();
         const double start = threadSeconds();
         for (int frame = 0; frame < 216000; ++frame) {
@@ -205,13 +226,14 @@ void HourOfPlay(benchmark::State& state) {
             }
             game.Frame();
             if (traced) {
-                traceBytes += TraceLine(game.Engine()).size() + 1;
+                trace.Write(game.Engine());
             }
         }
+        trace.Flush();
         gameThread += threadSeconds() - start;
         ++runs;
     }
-    state.counters["trace_MB"] = benchmark::Counter(static_cast<double>(traceBytes) / 1e6);
+    state.counters["trace_MB"] = benchmark::Counter(static_cast<double>(traceBytes.bytes) / 1e6);
     // The game's own thread, against the whole process's time the benchmark reports.
     state.counters["game_thread_s"] = benchmark::Counter(gameThread);
     state.counters["runs"] = benchmark::Counter(static_cast<double>(runs));

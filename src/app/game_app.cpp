@@ -70,7 +70,7 @@ struct GameApp::Systems {
 #endif
 };
 
-GameApp::GameApp(const Options& o, std::ostream& trace) : options(o), traceOut(trace) {}
+GameApp::GameApp(const Options& o, std::ostream& traceOut) : options(o), trace(traceOut) {}
 
 GameApp::~GameApp() = default;
 
@@ -214,14 +214,16 @@ int GameApp::RunHeadless(const engine::Script& script) {
         }
         engine->runFrame(player.inputUntil(end), dt);
         if (options.trace) {
-            traceOut << TraceLine(*engine) << '\n';
+            // A few hundred lines a write: a headless run that stops short makes the same lines
+            // again from its script.
+            trace.Write(*engine);
         }
         SaveFinishedRun();
         if (stopCheck && stopCheck()) {
             break;
         }
     }
-    traceOut.flush();
+    trace.Flush();
     Finish();
     return 0;
 }
@@ -281,7 +283,9 @@ int GameApp::RunDesktop(const std::optional<engine::Script>& script) {
     backend->setFrameHandler([&] {
         SaveFinishedRun();
         if (options.trace) {
-            traceOut << TraceLine(*engine) << '\n';
+            // Out every frame: a window's play is not made again, so a crash keeps every line.
+            trace.Write(*engine);
+            trace.Flush();
         }
         if (player && player->finished(engine->unscaledTime())) {
             engine->quit();
@@ -320,7 +324,8 @@ int GameApp::RunWeb() {
     systems->web->setResizeHandler([](int, int) { GUIRects::Recriar(); });
     systems->web->setFrameHandler([this] {
         if (options.trace) {
-            traceOut << TraceLine(*engine) << std::endl;
+            trace.Write(*engine);
+            trace.Flush();
         }
     });
     systems->web->run();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/trace.h"
 #include "platform/core/engine.h"
 #include "platform/headless/script.h"
 
@@ -43,7 +44,7 @@ public:
 
 private:
     Options options;
-    std::ostream& traceOut;
+    TraceWriter trace;
     std::unique_ptr<engine::Engine> engine;
     struct Systems;
     std::unique_ptr<Systems> systems;

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <ostream>
+#include <sstream>
 #include <string_view>
 
 #include "game/GameManager.h"
@@ -11,6 +13,11 @@
 #include "screens/TelaAtual.h"
 
 namespace {
+
+// A few hundred lines: a write to the stream for every few seconds of play.
+constexpr size_t kWrittenAtOnce = 64 * 1024;
+// Room for a line with every field and long numbers.
+constexpr size_t kLongestLine = 512;
 
 template <class T>
 T* Encontrar(const engine::Engine& e) {
@@ -22,22 +29,22 @@ T* Encontrar(const engine::Engine& e) {
     return nullptr;
 }
 
-}  // namespace
-
-std::string ActiveScreen() {
+// The active screen: splash, menu, options, intro, run, paused, score, ad, leaderboard or
+// achievements.
+std::string_view ActiveScreen() {
     // In the order of Tela.
-    static constexpr std::array<const char*, 10> kNomes{
+    static constexpr std::array<std::string_view, 10> kNomes{
         "splash", "menu",  "options", "intro",       "run",
         "paused", "score", "ad",      "leaderboard", "achievements"};
     return kNomes[static_cast<size_t>(TelaAtual::Get())];
 }
 
-namespace {
-
-// Numbers with exactly the digits of printf's %.Nf and %g, and null where a value is not finite, so
-// every line stays valid JSON.
+// Appends to a line numbers with exactly the digits of printf's %.Nf and %g, and null where a
+// value is not finite, so every line stays valid JSON.
 class Linha {
 public:
+    explicit Linha(std::string& destino) : linha(destino) {}
+
     Linha& Texto(std::string_view texto) {
         linha.append(texto);
         return *this;
@@ -61,28 +68,22 @@ public:
         linha.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, valor).ptr);
         return *this;
     }
-    std::string Fim() {
-        linha += '}';
-        return std::move(linha);
-    }
 
 private:
-    std::string linha;
+    std::string& linha;
 };
 
-}  // namespace
-
-std::string TraceLine(const engine::Engine& e) {
+void EscreverLinha(std::string& destino, const engine::Engine& e, const PlayerStatus* status) {
     // Positions in world units: the origin's moves added back.
     const double origem = e.originOffset().z;
-    Linha l;
+    Linha l(destino);
     l.Texto("{\"frame\":").Inteiro(e.frameCount());
     l.Texto(",\"time\":").Fixo(e.unscaledTime(), 6);
     l.Texto(",\"gameTime\":").Fixo(e.gameTime(), 6);
     l.Texto(",\"timeScale\":").Geral(e.timeScale());
     l.Texto(",\"scene\":\"").Texto(e.sceneName());
     l.Texto("\",\"screen\":\"").Texto(ActiveScreen()).Texto("\"");
-    if (const PlayerStatus* status = Encontrar<PlayerStatus>(e)) {
+    if (status) {
         l.Texto(",\"z\":").Fixo(status->object().position().z + origem, 6);
         l.Texto(",\"balance\":").Fixo(status->equilibrio, 6);
         l.Texto(",\"fallen\":").Texto(status->caiu ? "true" : "false");
@@ -96,11 +97,56 @@ std::string TraceLine(const engine::Engine& e) {
         l.Texto(",\"wind\":").Fixo(gm->forcaDoVento, 6);
         l.Texto(",\"track\":").Fixo(gm->posUltimoCenarioColocado.z + origem, 1);
         l.Texto(",\"scenery\":").Inteiro(ativos);
-        if (gm->inimigoInstanciado) {
-            const engine::Vector3 abutre = gm->inimigoInstanciado->position();
-            l.Texto(",\"vultureZ\":").Fixo(abutre.z + origem, 6);
-            l.Texto(",\"vultureX\":").Fixo(abutre.x, 6);
+        if (const engine::Object* abutre = gm->inimigoInstanciado.get()) {
+            const engine::Vector3 posicao = abutre->position();
+            l.Texto(",\"vultureZ\":").Fixo(posicao.z + origem, 6);
+            l.Texto(",\"vultureX\":").Fixo(posicao.x, 6);
         }
     }
-    return l.Fim();
+    l.Texto("}\n");
+}
+
+}  // namespace
+
+TraceWriter::TraceWriter(std::ostream& o) : out(o) {
+    waiting.reserve(kWrittenAtOnce + kLongestLine);
+}
+
+TraceWriter::~TraceWriter() {
+    WriteWaiting();
+}
+
+void TraceWriter::Write(const engine::Engine& engine) {
+    EscreverLinha(waiting, engine, Status(engine));
+    if (waiting.size() >= kWrittenAtOnce) {
+        WriteWaiting();
+    }
+}
+
+void TraceWriter::Flush() {
+    WriteWaiting();
+    out.flush();
+}
+
+void TraceWriter::WriteWaiting() {
+    out.write(waiting.data(), static_cast<std::streamsize>(waiting.size()));
+    waiting.clear();
+}
+
+const PlayerStatus* TraceWriter::Status(const engine::Engine& engine) {
+    // Objects join the scene at its end, so the first one found stays the first while it lives.
+    if (const PlayerStatus* known = status.get();
+        known && !known->isDestroyed() && !known->object().isDestroyed()) {
+        return known;
+    }
+    status = Encontrar<PlayerStatus>(engine);
+    return status.get();
+}
+
+std::string TraceLine(const engine::Engine& engine) {
+    std::ostringstream line;
+    TraceWriter(line).Write(engine);
+    std::string text = std::move(line).str();
+    text.pop_back();
+    return text;
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,6 +88,61 @@ TEST(NumbersTest, FixedRoundsTheExactBinaryValue) {
     EXPECT_EQ(numbers::fixed(2.45f, 1), "2.5");  // 2.45f is a little above 2.45
     EXPECT_EQ(numbers::fixed(1.05f, 1), "1.0");  // and 1.05f a little below 1.05
     EXPECT_EQ(numbers::fixed(-3.0, 2), "-3.00");
+}
+
+// The trace's numbers: the same text as printf's %.Nf and %g, at ties (0.0078125 = 2^-7 is
+// exactly halfway at six decimals), signs of zero, the smallest and the largest magnitudes.
+TEST(NumbersTest, FixedAndGeneralWriteWhatPrintfWrites) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.0078125,
+                                  -0.0078125,
+                                  0.0234375,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  -1e-9,
+                                  0.9999995,
+                                  999999.5,
+                                  1.0 / 3.0,
+                                  0.400000006,
+                                  1024.0166666,
+                                  123456789.123456789,
+                                  1e15 + 0.3,
+                                  9007199254740993.0,
+                                  1.8e13,
+                                  1.9e13,
+                                  1e300,
+                                  -1e300,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::max()};
+    // Values of every magnitude the game's clocks, positions and forces take, with all their bits.
+    unsigned long long state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+        values.push_back((i % 2 ? -1 : 1) * std::ldexp(unit, i % 60 - 30));
+        values.push_back(std::round(unit * 2e6) / 2e6);  // near the ties of six decimals
+    }
+    for (const double v : values) {
+        for (const int decimals : {0, 1, 6, 9}) {
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
+            std::string written;
+            numbers::appendFixed(written, v, decimals);
+            ASSERT_EQ(written, expected) << "%." << decimals << "f of " << v;
+        }
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%g", v);
+        std::string written;
+        numbers::appendGeneral(written, v, 6);
+        ASSERT_EQ(written, expected) << "%g of " << v;
+        written.clear();
+        numbers::appendGeneral(written, std::round(v * 1000), 6);
+        std::snprintf(expected, sizeof expected, "%g", std::round(v * 1000));
+        ASSERT_EQ(written, expected) << "%g of " << std::round(v * 1000);
+    }
 }
 
 }  // namespace
