@@ -163,12 +163,14 @@ BENCHMARK(RunFrameAt60Hz)->UseManualTime()->Iterations(600)->Unit(benchmark::kMi
 
 // The same 20,000 frames (five and a half minutes) of a run near the start and 10 km out, for a
 // like-for-like comparison (RunFrame's iteration counts differ between its arguments): CPU time
-// here, instructions under `valgrind --tool=callgrind --collect-atstart=no`.
+// here, instructions under `valgrind --tool=callgrind --collect-atstart=no`. Drawn (seen:1) or
+// unseen as a headless run (seen:0, the hour of play's frames).
 void LongRun(benchmark::State& state) {
     const auto distance = static_cast<float>(state.range(0));
+    const bool seen = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        HeadlessGame game(distance);
+        HeadlessGame game(distance, seen);
         state.ResumeTiming();
         for (int frame = 0; frame < 20000; ++frame) {
             if (game.Fallen()) {
@@ -182,8 +184,14 @@ void LongRun(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(LongRun)->ArgName("m")->Arg(10)->Arg(10000)->Iterations(1)->Repetitions(3)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(LongRun)
+    ->ArgNames({"m", "seen"})
+    ->Args({10, 1})
+    ->Args({10000, 1})
+    ->Args({10, 0})
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Takes what a stream is given and keeps only its size.
 class CountingBuffer : public std::streambuf {

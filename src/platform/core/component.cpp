@@ -21,6 +21,9 @@ void Component::refreshEffective() {
     }
     effective_ = shouldBe;
     if (shouldBe) {
+        if (!started_) {
+            object_->engine().noteStartDue();
+        }
         onEnable();
     } else {
         onDisable();

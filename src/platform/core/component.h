@@ -40,14 +40,16 @@ public:
     // Registers a handler for a by-name message sent to this component's object.
     void onMessage(std::string name, std::function<void()> handler);
 
-    // Moments. Names say when the engine calls them.
+    // Moments. Names say when the engine calls them. Most components have no use for some of
+    // the moments of every frame: the first call of one that is not overridden marks it, and the
+    // engine calls it no more.
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onStart() {}
-    virtual void onFrame() {}
-    virtual void onPhysics() {}
-    virtual void onGui() {}
+    virtual void onFrame() { unheard_ |= kFrameMoment; }
+    virtual void onPhysics() { unheard_ |= kPhysicsMoment; }
+    virtual void onGui() { unheard_ |= kGuiMoment; }
     virtual void onTrigger(Object& /*other*/) {}
     virtual void onAppPause(bool /*paused*/) {}
     virtual void onDestroy() {}
@@ -61,7 +63,12 @@ private:
     friend class Object;
     friend class Engine;
 
+    static constexpr unsigned char kFrameMoment = 1;
+    static constexpr unsigned char kPhysicsMoment = 2;
+    static constexpr unsigned char kGuiMoment = 4;
+
     Object* object_ = nullptr;
+    unsigned char unheard_ = 0;
     bool enabled_ = true;
     bool created_ = false;
     bool effective_ = false;

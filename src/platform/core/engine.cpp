@@ -187,7 +187,7 @@ void Engine::runFrame(const FrameInput& input, double elapsed) {
 
     runStarts();
     runPhysicsTicks();
-    forEachReady(&Component::onFrame);
+    forEachReady(&Component::onFrame, Component::kFrameMoment);
     resumeTasks(false);
 
     if (renderer_) {
@@ -202,15 +202,20 @@ void Engine::runFrame(const FrameInput& input, double elapsed) {
     flushDestroys();
 }
 
-void Engine::forEachReady(void (Component::*moment)()) {
-    forEachComponent([moment](Component& c) {
-        if (c.effective_ && c.started_) {
+void Engine::forEachReady(void (Component::*moment)(), unsigned char bit) {
+    forEachComponent([moment, bit](Component& c) {
+        if (c.effective_ && c.started_ && (c.unheard_ & bit) == 0) {
             (c.*moment)();
         }
     });
 }
 
 void Engine::runStarts() {
+    if (!startDue_) {
+        return;
+    }
+    // A start that enables another component marks it due again, for the next frame's look.
+    startDue_ = false;
     forEachComponent([](Component& c) {
         if (c.effective_ && !c.started_) {
             c.started_ = true;
@@ -224,7 +229,7 @@ void Engine::runPhysicsTicks() {
     while (physicsAccumulator_ >= Time::kPhysicsStep - kTimeEpsilon) {
         physicsAccumulator_ -= Time::kPhysicsStep;
         inPhysicsTick_ = true;
-        forEachReady(&Component::onPhysics);
+        forEachReady(&Component::onPhysics, Component::kPhysicsMoment);
         if (physics_) {
             deliverTriggers(physics_->simulate(Time::kPhysicsStep));
         }
@@ -259,7 +264,7 @@ void Engine::runGuiPass(const InputEvent* event) {
         gui_->beginPass(event);
     }
     forEachComponent([this](Component& c) {
-        if (c.effective_ && c.started_) {
+        if (c.effective_ && c.started_ && (c.unheard_ & Component::kGuiMoment) == 0) {
             if (gui_) {
                 gui_->beginComponent();
             }

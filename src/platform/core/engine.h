@@ -146,6 +146,8 @@ public:
     void beginBatch();
     void endBatch();
     void deferLifecycle(Component& component) { batches_.back().push_back(&component); }
+    // A component became enabled that has not had its first-frame step yet.
+    void noteStartDue() { startDue_ = true; }
 
 private:
     struct TaskEntry {
@@ -174,6 +176,7 @@ private:
     double physicsAccumulator_ = 0;
     float timeScale_ = 1;
     bool inPhysicsTick_ = false;
+    bool startDue_ = false;
     Task::Handle runningTask_ = nullptr;
 
     std::unique_ptr<PhysicsSystem> physics_;
@@ -210,7 +213,7 @@ private:
             }
         }
     }
-    void forEachReady(void (Component::*moment)());
+    void forEachReady(void (Component::*moment)(), unsigned char bit);
     void runStarts();
     void runPhysicsTicks();
     void deliverTriggers(const std::vector<std::pair<Object*, Object*>>& contacts);

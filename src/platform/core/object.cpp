@@ -165,13 +165,17 @@ void Object::setPosition(Vector3 position) {
     if (!parent_) {
         localPosition_ = position;
     } else {
-        localPosition_ = Vector3(glm::inverse(parent_->worldMatrix()) * Vector4(position, 1.0f));
+        localPosition_ = Vector3(parent_->worldInverse() * Vector4(position, 1.0f));
     }
     moved();
 }
 
 Quaternion Object::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!rotationKept_) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        rotationKept_ = true;
+    }
+    return worldRotation_;
 }
 
 void Object::setRotation(Quaternion rotation) {
@@ -180,21 +184,31 @@ void Object::setRotation(Quaternion rotation) {
 }
 
 const Matrix4& Object::worldMatrix() const {
-    if (worldStale_) {
+    if (!worldKept_) {
         const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) *
                               glm::mat4_cast(localRotation_) *
                               glm::scale(Matrix4(1.0f), localScale_);
         world_ = parent_ ? parent_->worldMatrix() * local : local;
-        worldStale_ = false;
+        worldKept_ = true;
     }
     return world_;
 }
 
+const Matrix4& Object::worldInverse() const {
+    if (!inverseKept_) {
+        worldInverse_ = glm::inverse(worldMatrix());
+        inverseKept_ = true;
+    }
+    return worldInverse_;
+}
+
 void Object::moved() {
-    if (worldStale_) {
+    if (!worldKept_ && !rotationKept_) {
         return;
     }
-    worldStale_ = true;
+    worldKept_ = false;
+    inverseKept_ = false;
+    rotationKept_ = false;
     for (Object* child : children_) {
         child->moved();
     }

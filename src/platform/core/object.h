@@ -132,13 +132,19 @@ private:
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
-    // A stale matrix here means stale ones in every child too, so marking stops at a stale one.
+    // World pose, kept until this object or one above it moves. What is kept here is kept in
+    // every object above too, so marking stops at an object that keeps nothing.
     mutable Matrix4 world_{1.0f};
-    mutable bool worldStale_ = true;
+    mutable Matrix4 worldInverse_{1.0f};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable bool worldKept_ = false;
+    mutable bool inverseKept_ = false;
+    mutable bool rotationKept_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<Liveness> liveness_ = std::make_shared<Liveness>();
 
     void attach(std::unique_ptr<Component> component);
+    const Matrix4& worldInverse() const;
     void moved();
     void refreshHierarchy();
 };
