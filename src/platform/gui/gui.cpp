@@ -399,33 +399,28 @@ bool Gui::drawing() {
     return gui && gui->repaint_ && gui->drawing_;
 }
 
+// Styles are found by name only for a pass that draws: an unseen GUI decides without them.
 void Gui::label(Rect rect, std::string_view text, std::string_view style) {
-    if (Gui* gui = inPass()) {
-        gui->labelOrBox(rect, text, skin().style(style));
+    if (drawing()) {
+        inPass()->draw(skin().style(style), rect, text, ControlState::Normal);
     }
 }
 
 void Gui::box(Rect rect, std::string_view text, std::string_view style) {
-    if (Gui* gui = inPass()) {
-        gui->labelOrBox(rect, text, style.empty() ? skin().box() : skin().style(style));
+    if (drawing()) {
+        inPass()->draw(style.empty() ? skin().box() : skin().style(style), rect, text,
+                       ControlState::Normal);
     }
 }
 
 bool Gui::button(Rect rect, std::string_view text, std::string_view style) {
     Gui* gui = inPass();
-    return gui &&
-           gui->buttonImpl(rect, text, style.empty() ? skin().button() : skin().style(style));
+    return gui && gui->buttonImpl(rect, text, style);
 }
 
 float Gui::horizontalSlider(Rect rect, float value, float min, float max) {
     Gui* gui = inPass();
     return gui ? gui->sliderImpl(rect, value, min, max) : value;
-}
-
-void Gui::labelOrBox(Rect rect, std::string_view text, const Style& style) {
-    if (repaint_) {
-        draw(style, rect, text, ControlState::Normal);
-    }
 }
 
 Gui::ControlState Gui::stateOf(const ControlKey& key, bool over) const {
@@ -435,15 +430,15 @@ Gui::ControlState Gui::stateOf(const ControlKey& key, bool over) const {
     return over ? ControlState::Hover : ControlState::Normal;
 }
 
-bool Gui::buttonImpl(Rect rect, std::string_view text, const Style& style) {
+bool Gui::buttonImpl(Rect rect, std::string_view text, std::string_view style) {
     const ControlKey key = keyOf(ControlKind::Button, toScreen(rect));
     const bool over = pointerOver(rect);
     if (pressing() && over) {
         offerPress(key, 0);
     }
     offerFocus(key, rect);
-    if (repaint_) {
-        draw(style, rect, text, stateOf(key, over));
+    if (repaint_ && drawing_) {
+        draw(style.empty() ? skin().button() : skin().style(style), rect, text, stateOf(key, over));
     }
     return (releasing() && over && hot_ == key) || focusedKey(key, kPressKeys);
 }

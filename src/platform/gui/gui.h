@@ -157,8 +157,7 @@ private:
     static std::size_t keyOf(const TextBlock& block, float room, std::string_view text);
     // Lays the text out at the block's size or smaller in layout_; returns the size used.
     int layoutToFit(TextBlock block, float room, std::string_view text);
-    void labelOrBox(Rect rect, std::string_view text, const Style& style);
-    bool buttonImpl(Rect rect, std::string_view text, const Style& style);
+    bool buttonImpl(Rect rect, std::string_view text, std::string_view style);
     float sliderImpl(Rect rect, float value, float min, float max);
     // The control may take the focus; its ring goes around `around` (local units).
     void offerFocus(const ControlKey& key, Rect around);
