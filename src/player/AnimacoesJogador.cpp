@@ -6,6 +6,9 @@
 #include "player/PlayerController.h"
 
 void AnimacoesJogador::onStart() {
+    andando = &animacao->state("andando");
+    inclinaAEsquerda = &animacao->state("equilibrando_corpo_a_esquerda");
+    inclinaADireita = &animacao->state("equilibrando_corpo_a_direita");
     startTask(GerarValoresDeEquilibrio());
 }
 
@@ -25,17 +28,16 @@ void AnimacoesJogador::onFrame() {
 }
 
 void AnimacoesJogador::Andar() {
-    engine::AnimationState& andando = animacao->state("andando");
-    andando.setSpeed(PlayerController::GetEixos().y);
-    if (!animacao->isPlaying("andando")) {
-        andando.setNormalizedTime(peDeApoio == 0 ? 0.5f : 0.0f);
+    andando->setSpeed(PlayerController::GetEixos().y);
+    if (!andando->isPlaying()) {
+        andando->setNormalizedTime(peDeApoio == 0 ? 0.5f : 0.0f);
         animacao->crossFade("andando");
     }
 }
 
 void AnimacoesJogador::Parar() {
-    if (animacao->isPlaying("andando")) {
-        const float t = animacao->state("andando").normalizedTime();
+    if (andando->isPlaying()) {
+        const float t = andando->normalizedTime();
         if (t < 0.25f || t > 0.75f) {
             peDeApoio = 1;
             animacao->crossFade("standing_pe_direito");
@@ -53,11 +55,11 @@ void AnimacoesJogador::Inclinar() {
     // The lean on the other side fades out as well: left at its last weight it would cancel the
     // lean of this side once the balance has crossed zero.
     if (n < 0) {
-        animacao->blend("equilibrando_corpo_a_esquerda", std::fabs(n) * 5);
-        animacao->blend("equilibrando_corpo_a_direita", 0);
+        animacao->blend(*inclinaAEsquerda, std::fabs(n) * 5);
+        animacao->blend(*inclinaADireita, 0);
     } else if (n > 0) {
-        animacao->blend("equilibrando_corpo_a_direita", std::fabs(n) * 5);
-        animacao->blend("equilibrando_corpo_a_esquerda", 0);
+        animacao->blend(*inclinaADireita, std::fabs(n) * 5);
+        animacao->blend(*inclinaAEsquerda, 0);
     }
 }
 

@@ -16,6 +16,11 @@ public:
     void onFrame() override;
 
 private:
+    // The clips asked for every frame, found by name once.
+    engine::AnimationState* andando = nullptr;
+    engine::AnimationState* inclinaAEsquerda = nullptr;
+    engine::AnimationState* inclinaADireita = nullptr;
+
     engine::Task GerarValoresDeEquilibrio();
     void Andar();
     void Parar();

@@ -22,6 +22,10 @@ bool Passou(float de, float ate, float marca) {
 
 }  // namespace
 
+void Sonoplastia::onStart() {
+    andando = &animacao->state("andando");
+}
+
 void Sonoplastia::onFrame() {
     const double agora = engine::Time::unscaledTime();
     intervalo = static_cast<float>(agora - instanteAnterior);
@@ -58,10 +62,9 @@ void Sonoplastia::Pausar(bool pausar) {
 }
 
 void Sonoplastia::Passos() {
-    const engine::AnimationState& andando = animacao->state("andando");
-    const bool anda = animacao->isPlaying("andando") && andando.weight() >= 0.5f &&
-                      andando.speed() > 0 && !playerStatus->caiu;
-    const float t = andando.normalizedTime();
+    const bool anda = andando->isPlaying() && andando->weight() >= 0.5f && andando->speed() > 0 &&
+                      !playerStatus->caiu;
+    const float t = andando->normalizedTime();
     // Only from one walking frame to the next: a walk that starts puts the clip where it
     // begins, which is no step.
     if (anda && andava) {

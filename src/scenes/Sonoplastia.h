@@ -58,9 +58,12 @@ public:
     // Ticks while the score counts up.
     static constexpr int kTiquesDaContagem = 12;
 
+    void onStart() override;
     void onFrame() override;
 
 private:
+    engine::AnimationState* andando = nullptr;  // found by name once
+
     void Passos();
     void Vento();
     void Abutre();

@@ -77,12 +77,15 @@ void Animation::crossFade(std::string_view name, float fadeTime) {
 }
 
 void Animation::blend(std::string_view name, float targetWeight, float fadeLength) {
-    AnimationState* target = playable(name);
-    if (!target) {
+    blend(state(name), targetWeight, fadeLength);
+}
+
+void Animation::blend(AnimationState& target, float targetWeight, float fadeLength) {
+    if (!target.clip()) {
         return;
     }
-    target->enabled_ = true;
-    target->fadeTo(targetWeight, fadeLength, false);
+    target.enabled_ = true;
+    target.fadeTo(targetWeight, fadeLength, false);
 }
 
 void Animation::stop(std::string_view name) {
@@ -93,7 +96,7 @@ void Animation::stop(std::string_view name) {
 
 bool Animation::isPlaying(std::string_view name) const {
     const auto it = states_.find(name);
-    return it != states_.end() && it->second.clip() && it->second.enabled();
+    return it != states_.end() && it->second.isPlaying();
 }
 
 void Animation::onFrame() {
@@ -231,8 +234,8 @@ void Animation::applyAdditive(const AnimationState& s) {
     for (size_t k = 0; k < clip.tracks().size(); ++k) {
         const JointTrack& track = clip.tracks()[k];
         Pose& pose = pose_[s.jointOfTrack_[k]];
-        if (const auto delta = clip.rotationAt(track, s.time())) {
-            pose.rotation = pose.rotation * glm::slerp(identityRotation(), *delta, share);
+        if (const auto part = clip.partOfRotationAt(track, s.time(), share)) {
+            pose.rotation = pose.rotation * *part;
         }
         if (const auto delta = clip.positionAt(track, s.time())) {
             pose.position += share * *delta;

@@ -44,6 +44,8 @@ public:
     // Moves the clip's weight towards the target within fadeLength, starting it if needed;
     // other clips are untouched.
     void blend(std::string_view name, float targetWeight, float fadeLength = kDefaultFade);
+    // The same for a state found once by name: a state stays in place while its player lives.
+    void blend(AnimationState& target, float targetWeight, float fadeLength = kDefaultFade);
     void stop(std::string_view name);
     bool isPlaying(std::string_view name) const;
 

@@ -1,50 +1,93 @@
 #include "platform/animation/animation_clip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
 namespace {
 
-Vector3 interpolate(Vector3 a, Vector3 b, float t) {
-    return glm::mix(a, b, t);
-}
-
-Quaternion interpolate(Quaternion a, Quaternion b, float t) {
-    return glm::slerp(a, b, t);  // takes the shorter way round
-}
+// Where a time falls among a list's keys: `t` of the way from key `from` to key `to`, or on key
+// `from` itself when they are the same.
+struct Place {
+    size_t from;
+    size_t to;
+    float t;
+};
 
 template <class T>
-std::optional<T> sample(const std::vector<Keyframe<T>>& keys, float time, float length,
-                        bool loops) {
+std::optional<Place> placeOf(const std::vector<Keyframe<T>>& keys, float time, float length,
+                             bool loops) {
     if (keys.empty()) {
         return std::nullopt;
     }
-    if (keys.size() == 1) {
-        return keys.front().value;
+    const size_t lastKey = keys.size() - 1;
+    if (lastKey == 0) {
+        return Place{0, 0, 0};
     }
     const auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                        [](float t, const Keyframe<T>& k) { return t < k.time; });
     if (next != keys.begin() && next != keys.end()) {
-        const Keyframe<T>& a = *(next - 1);
-        const Keyframe<T>& b = *next;
-        return interpolate(a.value, b.value, (time - a.time) / (b.time - a.time));
+        const auto to = static_cast<size_t>(next - keys.begin());
+        const Keyframe<T>& a = keys[to - 1];
+        const Keyframe<T>& b = keys[to];
+        return Place{to - 1, to, (time - a.time) / (b.time - a.time)};
     }
     if (!loops) {
-        return next == keys.begin() ? keys.front().value : keys.back().value;
+        const size_t held = next == keys.begin() ? 0 : lastKey;
+        return Place{held, held, 0};
     }
     // Outside the keyed span a loop bridges from the last key to the first key of the next cycle.
     const Keyframe<T>& last = keys.back();
     const Keyframe<T>& first = keys.front();
     const float span = first.time + length - last.time;
     if (span <= 0) {
-        return last.value;
+        return Place{lastKey, lastKey, 0};
     }
     const float since = next == keys.end() ? time - last.time : time + length - last.time;
-    return interpolate(last.value, first.value, since / span);
+    return Place{lastKey, 0, since / span};
+}
+
+void workOutArcs(JointTrack& track) {
+    const auto& keys = track.rotations;
+    track.arcs.clear();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        track.arcs.push_back(
+            RotationArc::between(keys[i].value, keys[(i + 1) % keys.size()].value));
+    }
+    if (!keys.empty()) {
+        track.fromRest = RotationArc::between(identityRotation(), keys.front().value);
+    }
 }
 
 }  // namespace
+
+// As glm::slerp, step by step, so that the bits agree.
+RotationArc RotationArc::between(Quaternion from, Quaternion to) {
+    RotationArc arc;
+    arc.to = to;
+    float cosTheta = glm::dot(from, to);
+    if (cosTheta < 0.0f) {
+        arc.to = -to;
+        cosTheta = -cosTheta;
+    }
+    if (cosTheta > 1.0f - std::numeric_limits<float>::epsilon()) {
+        arc.straight = true;
+        return arc;
+    }
+    arc.angle = std::acos(cosTheta);
+    arc.sinAngle = std::sin(arc.angle);
+    return arc;
+}
+
+Quaternion RotationArc::along(Quaternion from, float t) const {
+    if (straight) {
+        return Quaternion(glm::mix(from.w, to.w, t), glm::mix(from.x, to.x, t),
+                          glm::mix(from.y, to.y, t), glm::mix(from.z, to.z, t));
+    }
+    return (std::sin((1.0f - t) * angle) * from + std::sin(t * angle) * to) / sinAngle;
+}
 
 AnimationClip::AnimationClip(std::string name, float length, Wrap wrap, Blend blend,
                              float fullWeight, std::vector<JointTrack> tracks)
@@ -53,14 +96,41 @@ AnimationClip::AnimationClip(std::string name, float length, Wrap wrap, Blend bl
       wrap_(wrap),
       blend_(blend),
       fullWeight_(fullWeight),
-      tracks_(std::move(tracks)) {}
+      tracks_(std::move(tracks)) {
+    for (JointTrack& track : tracks_) {
+        workOutArcs(track);
+    }
+}
 
 std::optional<Quaternion> AnimationClip::rotationAt(const JointTrack& track, float time) const {
-    return sample(track.rotations, time, length_, wrap_ == Wrap::Loop);
+    const auto place = placeOf(track.rotations, time, length_, wrap_ == Wrap::Loop);
+    if (!place) {
+        return std::nullopt;
+    }
+    const Quaternion& from = track.rotations[place->from].value;
+    return place->from == place->to ? from : track.arcs[place->from].along(from, place->t);
 }
 
 std::optional<Vector3> AnimationClip::positionAt(const JointTrack& track, float time) const {
-    return sample(track.positions, time, length_, wrap_ == Wrap::Loop);
+    const auto place = placeOf(track.positions, time, length_, wrap_ == Wrap::Loop);
+    if (!place) {
+        return std::nullopt;
+    }
+    const Vector3& from = track.positions[place->from].value;
+    return place->from == place->to ? from
+                                    : glm::mix(from, track.positions[place->to].value, place->t);
+}
+
+std::optional<Quaternion> AnimationClip::partOfRotationAt(const JointTrack& track, float time,
+                                                          float share) const {
+    if (track.rotations.size() == 1) {
+        return track.fromRest.along(identityRotation(), share);
+    }
+    const auto rotation = rotationAt(track, time);
+    if (!rotation) {
+        return std::nullopt;
+    }
+    return RotationArc::between(identityRotation(), *rotation).along(identityRotation(), share);
 }
 
 }  // namespace engine

@@ -15,11 +15,27 @@ struct Keyframe {
     T value;
 };
 
+// The shorter way from one rotation to another, with what a slerp between them needs worked out
+// once: along() gives the same bits as glm::slerp(from, to, t) does.
+struct RotationArc {
+    Quaternion to{1, 0, 0, 0};  // the end, or its negation for the shorter way round
+    float angle = 0;
+    float sinAngle = 0;
+    bool straight = false;  // so close that the way is mixed linearly
+
+    static RotationArc between(Quaternion from, Quaternion to);
+    Quaternion along(Quaternion from, float t) const;
+};
+
 // The keyframes of one joint; either list may be empty (that value is not animated).
 struct JointTrack {
     std::string joint;
     std::vector<Keyframe<Quaternion>> rotations;
     std::vector<Keyframe<Vector3>> positions;
+    // Filled by the clip: the arc from each rotation key to the next, the last one's to the first
+    // (a loop's bridge), and from no turn to the first key.
+    std::vector<RotationArc> arcs;
+    RotationArc fromRest;
 };
 
 class AnimationClip {
@@ -50,6 +66,10 @@ public:
     // rotations; nothing when that value has no keys.
     std::optional<Quaternion> rotationAt(const JointTrack& track, float time) const;
     std::optional<Vector3> positionAt(const JointTrack& track, float time) const;
+    // The rotation at a time taken `share` of the way from no turn (an additive clip at part of
+    // its weight): slerp(identity, rotationAt(track, time), share).
+    std::optional<Quaternion> partOfRotationAt(const JointTrack& track, float time,
+                                               float share) const;
 
 private:
     std::string name_;

@@ -34,6 +34,8 @@ public:
     // it again resumes where it was.
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
+    // Enabled with a clip to play.
+    bool isPlaying() const { return clip_ && enabled_; }
     // Layers are blended in ascending order; by default override clips are on layer 0 and
     // additive clips on layer 1.
     int layer() const { return layer_; }

@@ -152,7 +152,7 @@ private:
                 return;
             }
         }
-        tracks_.push_back(JointTrack{std::string(w[1]), {}, {}});
+        tracks_.emplace_back().joint = w[1];
     }
 
     void parseKey(const std::vector<std::string_view>& w) {
