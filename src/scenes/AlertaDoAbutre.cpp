@@ -42,6 +42,9 @@ void AlertaDoAbutre::onFrame() {
 }
 
 void AlertaDoAbutre::onGui() {
+    if (!engine::Gui::drawing()) {
+        return;
+    }
     const float opacidade = Opacidade();
     if (opacidade <= 0) {
         return;

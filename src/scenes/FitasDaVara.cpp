@@ -35,6 +35,9 @@ float FitasDaVara::Inclinacao() const {
 }
 
 void FitasDaVara::onFrame() {
+    if (!object().engine().seen()) {
+        return;
+    }
     constexpr float kVolta = 2 * std::numbers::pi_v<float>;
     const float dt = engine::Time::deltaTime();
     vento.Atualizar(gm.get(), dt);

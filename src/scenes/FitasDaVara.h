@@ -1,7 +1,7 @@
 #pragma once
 // Ribbons tied to the ends of the walker's pole: they hang when the air is calm, stream out the
 // way the wind leans, and flutter faster and wider the harder it blows. Only a look, like the
-// streaks of VentoVisivel: nothing of the run reads them.
+// streaks of VentoVisivel: nothing of the run reads them, and a game nobody sees leaves them be.
 #include <array>
 #include <vector>
 

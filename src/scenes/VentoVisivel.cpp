@@ -47,7 +47,7 @@ float VentoVisivel::Sortear(float de, float ate) {
 
 void VentoVisivel::onFrame() {
     const float dt = engine::Time::deltaTime();
-    if (dt <= 0) {
+    if (dt <= 0 || !object().engine().seen()) {
         return;
     }
     vento.Atualizar(gm.get(), dt);

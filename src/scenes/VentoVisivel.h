@@ -2,7 +2,8 @@
 // The wind made visible: streaks drifting sideways through the view around the walker, more of
 // them and faster the harder the wind blows, each flying the way the wind blew when it rose. Only a
 // look: it reads the run driver's gust and draws lots from a sequence of its own, so a run goes
-// the same with it or without it. Game time moves it, so a paused game holds it still.
+// the same with it or without it. Game time moves it, so a paused game holds it still; a game
+// nobody sees does not move it at all.
 #include <array>
 #include <random>
 

@@ -107,6 +107,9 @@ public:
     PhysicsSystem* physics() const { return physics_.get(); }
     void setGui(GuiSystem* gui) { gui_ = gui; }
     void setRenderer(RenderSystem* renderer) { renderer_ = renderer; }
+    // False for a session nobody sees (a headless run, a replay checked on a server): what only
+    // shows need not be worked out.
+    bool seen() const { return !gui_ || gui_->draws(); }
 
     // --- Application
     int targetFrameRate() const { return targetFrameRate_; }

@@ -31,6 +31,8 @@ public:
     // Before each component's part of a pass: what one component set must not carry into the next.
     virtual void beginComponent() {}
     virtual void endPass() = 0;
+    // False for a session nobody sees: the passes decide but draw nothing.
+    virtual bool draws() const { return true; }
 };
 
 // A rectangle of framebuffer pixels, from the bottom left as GL counts them.

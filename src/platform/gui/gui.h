@@ -58,6 +58,7 @@ public:
     // Off, the passes decide all they decide (clicks, focus, the screens' own state) and draw
     // nothing: for a session nobody sees, such as a replay checked on a server.
     void setDrawing(bool drawing) { drawing_ = drawing; }
+    bool draws() const override { return drawing_; }
     // Where the control holding the focus was last drawn, in screen pixels.
     std::optional<Rect> focusedControl() const;
     FontLibrary& fonts() { return fonts_; }

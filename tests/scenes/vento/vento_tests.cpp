@@ -1,5 +1,6 @@
 // The visible wind: streaks as dense and as fast as the gust, ribbons on the pole streaming the
-// way it leans, still while paused, and never a draw from the game's random numbers.
+// way it leans, still while paused, not worked out at all while nobody sees the game, and never a
+// draw from the game's random numbers.
 #include <vector>
 
 #include "game/GameManager.h"
@@ -112,6 +113,21 @@ TEST_F(VentoTest, APausedGameHoldsTheStreaksStill) {
 
 // The run's gusts, the vulture's side and the scenery come from the game's sequence: a look
 // that drew from it would change every run.
+TEST_F(VentoTest, NothingOfTheWindIsWorkedOutWhileNobodySeesTheGame) {
+    engine::Object& vara = engine.createObject("vara");
+    FitasDaVara& fitas = PendurarFitas(vara, 3.2f, {});
+    fitas.gm = gm;
+    gui.setDrawing(false);
+    Soprar(VentoSuavizado::kRajadaForte, 3);
+    EXPECT_EQ(vento->Visiveis(), 0);
+    EXPECT_EQ(fitas.fitas[0].amarrada->localRotation(), engine::identityRotation());
+    // Seen again, it blows as before.
+    gui.setDrawing(true);
+    Soprar(VentoSuavizado::kRajadaForte, 3);
+    EXPECT_GT(vento->Visiveis(), 0);
+    EXPECT_NE(fitas.fitas[0].amarrada->localRotation(), engine::identityRotation());
+}
+
 TEST_F(VentoTest, TheGamesRandomNumbersAreUntouched) {
     engine::Random::seed(42);
     Soprar(VentoSuavizado::kRajadaForte, 3);
