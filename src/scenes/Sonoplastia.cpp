@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/GameManager.h"
+#include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
@@ -27,6 +28,10 @@ void Sonoplastia::onStart() {
 }
 
 void Sonoplastia::onFrame() {
+    // Nobody hears a game without a sound device, and nothing else reads these sounds.
+    if (!engine::AudioDevice::available()) {
+        return;
+    }
     const double agora = engine::Time::unscaledTime();
     intervalo = static_cast<float>(agora - instanteAnterior);
     instanteAnterior = agora;
