@@ -5,10 +5,15 @@
 //
 // RunFrame is a frame as a run has it: the game scene's scenery pool (two copies of six kinds,
 // the eight in use ahead of the walker, the rest passed behind the camera), two track pieces,
-// the walker's 16 parts and the vulture. CrowdedFrame puts about 60 meshes in view at once.
+// the walker's 16 parts and the vulture, and the distance label counting the tenths walked.
+// CrowdedFrame puts about 60 meshes in view at once. `kept:1` draws as a window on a software
+// rasterizer under X11 does, keeping its picture and drawing again only where it changed;
+// `kept:0` draws every frame whole, as GPUs, Wayland and the browser do.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +110,7 @@ void label(engine::DrawList& list, engine::FontLibrary& fonts, const std::string
 }
 
 void renderFrames(benchmark::State& state, void (*scenery)(engine::Engine&)) {
+    const bool kept = state.range(0) != 0;
     render_testing::OffscreenContext context(kWidth, kHeight);
     if (!context.ok()) {
         state.SkipWithError(("no GL context: " + context.error()).c_str());
@@ -113,6 +119,8 @@ void renderFrames(benchmark::State& state, void (*scenery)(engine::Engine&)) {
     engine::Engine e;
     e.setScreenSize(kWidth, kHeight);
     engine::Renderer renderer(e);
+    renderer.setSkipUnchangedFrames(kept);
+    renderer.keepPicture(kept);
     for (int i = 0; i < 2; ++i) {
         engine::Object& piece = e.createObject("Cenario");
         piece.setPosition({0, kLine, kComprimentoDaLinha * static_cast<float>(i)});
@@ -132,15 +140,20 @@ void renderFrames(benchmark::State& state, void (*scenery)(engine::Engine&)) {
 
     engine::FontLibrary fonts;
     engine::DrawList list;
-    label(list, fonts, "123.4 m");
     renderer.setGui(&list, &fonts);
 
-    // The walker goes along the line and the camera follows him, as in a run.
+    // The walker goes along the line, swaying as he balances, and the camera follows him, as in
+    // a run.
     float z = 0;
+    char distance[16];
     for (auto _ : state) {
         figure.setPosition({0, kLine, z});
+        figure.setEulerAngles({0, 0, 4 * std::sin(z * 3)});
         camera.setPosition({0, 4, z - 5.6f});
-        z = z > 30 ? 0 : z + 0.05f;
+        z = z > 30 ? 0 : z + 0.03f;
+        std::snprintf(distance, sizeof distance, "%.1f m", static_cast<double>(z));
+        list.clear();
+        label(list, fonts, distance);
         renderer.beginFrame();
         renderer.endFrame();
         glFinish();
@@ -161,9 +174,15 @@ void CrowdedFrame(benchmark::State& state) {
     renderFrames(state, crowdedScenery);
 }
 
+// Whole frames and kept pictures, in process CPU time.
+void wholeAndKept(benchmark::internal::Benchmark* b) {
+    b->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+    b->MeasureProcessCPUTime();
+}
+
 }  // namespace
 
-BENCHMARK(RunFrame)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime();
-BENCHMARK(CrowdedFrame)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime();
+BENCHMARK(RunFrame)->Apply(wholeAndKept);
+BENCHMARK(CrowdedFrame)->Apply(wholeAndKept);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,7 @@
 // Collaborators of the frame loop that live in other engine modules. The core knows them only
 // through these interfaces, so it builds without physics, GUI or rendering.
 #include <algorithm>
-#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -77,13 +77,13 @@ public:
     virtual bool drewLastFrame() const { return true; }
     // What is on screen was lost (the window was exposed or resized): draw the next frame whole.
     virtual void redrawNextFrame() {}
-    // For a window that can show a part of its back buffer and keeps the buffer's picture while
-    // it does (no swap): frames then draw only where the picture changed, and drawnArea() is the
-    // part to show. Off again, frames draw whole and are swapped.
+    // For a window that can show parts of its back buffer and keeps the buffer's picture while
+    // it does (no swap): frames then draw only where the picture changed, and drawnAreas() are
+    // the parts to show. Off again, frames draw whole and are swapped.
     virtual void keepPicture(bool /*keep*/) {}
-    // The part of the back buffer the last frame drew and that is to be shown; nothing when the
+    // The parts of the back buffer the last frame drew and that are to be shown; none when the
     // frame is to be swapped whole.
-    virtual std::optional<PixelArea> drawnArea() const { return std::nullopt; }
+    virtual std::span<const PixelArea> drawnAreas() const { return {}; }
 };
 
 }  // namespace engine

@@ -191,11 +191,11 @@ bool DesktopBackend::runFrame() {
     // A minimized or hidden window goes on with the game but draws nothing.
     const bool shown = window_->shown();
     engine_.setRenderer(shown ? renderer_ : nullptr);
-    // A quiet screen changes little from frame to frame: where the window can show a part of its
-    // picture, it keeps the picture and frames draw and show only what changed.
+    // Most of a picture stays from frame to frame, a run's too (the camera moves but does not
+    // turn, so the sky stands): where the window can show parts of its picture, it keeps the
+    // picture and frames draw and show only what changed.
     if (renderer_) {
-        renderer_->keepPicture(window_->showsAreas() &&
-                               engine_.frameRateNow() < engine_.targetFrameRate());
+        renderer_->keepPicture(window_->showsAreas());
     }
     engine_.runFrame(input, elapsed);
     followTyping();
@@ -204,13 +204,16 @@ bool DesktopBackend::runFrame() {
     }
     // A frame that showed nothing new drew nothing: the picture on screen stands.
     const bool presented = shown && (!renderer_ || renderer_->drewLastFrame());
-    const std::optional<PixelArea> area = renderer_ ? renderer_->drawnArea() : std::nullopt;
-    if (presented && area) {
-        window_->showArea(area->x, area->y, area->width, area->height);
+    const std::span<const PixelArea> areas =
+        renderer_ ? renderer_->drawnAreas() : std::span<const PixelArea>{};
+    if (presented && !areas.empty()) {
+        for (const PixelArea& area : areas) {
+            window_->showArea(area.x, area.y, area.width, area.height);
+        }
     } else if (presented) {
         window_->swap();
     }
-    limitFrameRate(presented && !area);
+    limitFrameRate(presented && areas.empty());
     return !engine_.quitRequested();
 }
 

@@ -4,6 +4,13 @@
 
 namespace engine {
 
+namespace {
+
+// Triangles of one part: a ring of a rope, a face or two of a box.
+constexpr std::size_t kPartTriangles = 12;
+
+}  // namespace
+
 Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
     : vertices_(std::move(vertices)) {
     const auto count = static_cast<std::uint32_t>(vertices_.size());
@@ -24,6 +31,16 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
     const Vector3 c = centre();
     for (const Vertex& v : vertices_) {
         radius_ = std::max(radius_, glm::length(v.position - c));
+    }
+    parts_.reserve((triangleCount() + kPartTriangles - 1) / kPartTriangles);
+    for (std::size_t first = 0; first < indices_.size(); first += kPartTriangles * 3) {
+        const std::size_t end = std::min(indices_.size(), first + kPartTriangles * 3);
+        Box box{vertices_[indices_[first]].position, vertices_[indices_[first]].position};
+        for (std::size_t i = first; i < end; ++i) {
+            box.min = glm::min(box.min, vertices_[indices_[i]].position);
+            box.max = glm::max(box.max, vertices_[indices_[i]].position);
+        }
+        parts_.push_back(box);
     }
 }
 

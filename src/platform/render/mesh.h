@@ -32,12 +32,21 @@ public:
     Vector3 centre() const { return (min_ + max_) * 0.5f; }
     float radius() const { return radius_; }
 
+    struct Box {
+        Vector3 min{0, 0, 0};
+        Vector3 max{0, 0, 0};
+    };
+    // Bounds of each run of a few consecutive triangles. A mesh is built part after part (a rope
+    // and the rock at its end), so together they hold it much closer than its one box does.
+    const std::vector<Box>& parts() const { return parts_; }
+
 private:
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
     Vector3 min_{0, 0, 0};
     Vector3 max_{0, 0, 0};
     float radius_ = 0;
+    std::vector<Box> parts_;
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <variant>
 
 #include "platform/core/engine.h"
@@ -39,6 +41,39 @@ Bands bands(float start, float length, float nearEdge, float farEdge, float sour
     b.texture[3] = 1;
     return b;
 }
+
+// Where a glyph's bitmap, rasterized at toScreen times the run's size, is drawn in GUI pixels.
+Rect glyphPlace(const TextCommand& run, const PlacedGlyph& placed, const AtlasGlyph& glyph,
+                float toScreen) {
+    return {placed.position.x + static_cast<float>(glyph.left) * toScreen * run.scaleX,
+            placed.position.y - static_cast<float>(glyph.top) * toScreen,
+            static_cast<float>(glyph.width) * toScreen * run.scaleX,
+            static_cast<float>(glyph.height) * toScreen};
+}
+
+// FNV-1a over the bytes of plain values.
+class LookHash {
+public:
+    template <typename... T>
+    LookHash& add(const T&... values) {
+        (bytes(values), ...);
+        return *this;
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+
+    template <typename T>
+    void bytes(const T& value) {
+        static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>);
+        unsigned char raw[sizeof(T)];
+        std::memcpy(raw, &value, sizeof(T));
+        for (const unsigned char b : raw) {
+            hash_ = (hash_ ^ b) * 1099511628211ull;
+        }
+    }
+};
 
 }  // namespace
 
@@ -124,11 +159,90 @@ const std::vector<OverlayPass::RetainedQuad>& OverlayPass::retained(const Engine
     return retained_;
 }
 
-void OverlayPass::drawList(const DrawList& list, FontLibrary* fonts) {
+const std::vector<OverlayPass::Piece>& OverlayPass::pieces(
+    const std::vector<RetainedQuad>& retained, const DrawList* list, FontLibrary* fonts,
+    Vector2 screen) {
+    screen_ = glm::max(screen, Vector2(1, 1));
+    scale_ = 1;
+    pieces_.clear();
+    const PixelArea whole{0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)};
+    auto add = [this](std::uint64_t look, const Rect& rect, const Vector4& colour,
+                      const PixelArea& clip) {
+        const PixelArea area = colour.a > 0 ? pixels(rect).intersected(clip) : PixelArea{};
+        pieces_.push_back({look, area});
+    };
+    for (const RetainedQuad& quad : retained) {
+        add(LookHash()
+                .add(0, quad.rect.x, quad.rect.y, quad.rect.width, quad.rect.height, quad.colour.r,
+                     quad.colour.g, quad.colour.b, quad.colour.a)
+                .value(),
+            quad.rect, quad.colour, whole);
+    }
+    if (!list) {
+        return pieces_;
+    }
+    useFonts(fonts);
+    clips_.clear();
+    for (const DrawCommand& command : list->commands()) {
+        const PixelArea clip = clips_.empty() ? whole : pixels(clips_.back());
+        LookHash look;
+        look.add(command.index(), clip.x, clip.y, clip.width, clip.height);
+        if (const auto* quad = std::get_if<QuadCommand>(&command)) {
+            const Rect& r = quad->rect;
+            const Colour& c = quad->colour;
+            add(look.add(r.x, r.y, r.width, r.height, c.r, c.g, c.b, c.a).value(), r, c, clip);
+        } else if (const auto* text = std::get_if<TextCommand>(&command)) {
+            const Colour& c = text->colour;
+            look.add(text->face, text->pixelSize, text->scaleX, static_cast<int>(text->style),
+                     text->outline, c.r, c.g, c.b, c.a);
+            PixelArea covered;
+            bool placed = fonts != nullptr;
+            for (const PlacedGlyph& glyph : list->glyphs(*text)) {
+                look.add(glyph.index, glyph.position.x, glyph.position.y);
+                const std::optional<AtlasGlyph> bitmap =
+                    placed
+                        ? atlas_.find(*fonts, text->face, glyph.index, std::max(1, text->pixelSize),
+                                      text->style == GlyphStyle::Outline ? text->outline : 0)
+                        : std::nullopt;
+                // A glyph the atlas has no room for now is rasterized when drawn: it may cover
+                // anything within the clip.
+                placed = placed && bitmap;
+                if (placed && bitmap->width > 0) {
+                    covered = covered.united(pixels(glyphPlace(*text, glyph, *bitmap, 1)));
+                }
+            }
+            const PixelArea area = !fonts || c.a <= 0 ? PixelArea{} : placed ? covered : clip;
+            pieces_.push_back({look.value(), area.intersected(clip)});
+        } else if (const auto* picture = std::get_if<PictureCommand>(&command)) {
+            const Rect& r = picture->rect;
+            const Colour& c = picture->colour;
+            const Border& s = picture->source;
+            const Border& d = picture->border;
+            for (const char ch : list->pictureName(picture->picture)) {
+                look.add(ch);
+            }
+            look.add(r.x, r.y, r.width, r.height, c.r, c.g, c.b, c.a, s.left, s.top, s.right,
+                     s.bottom, d.left, d.top, d.right, d.bottom, picture->keepAspect);
+            add(look.value(), r, c, clip);
+        } else if (const auto* push = std::get_if<PushClipCommand>(&command)) {
+            clips_.push_back(push->rect);
+        } else if (std::holds_alternative<PopClipCommand>(command) && !clips_.empty()) {
+            clips_.pop_back();
+        }
+    }
+    clips_.clear();
+    return pieces_;
+}
+
+void OverlayPass::useFonts(const FontLibrary* fonts) {
     if (fonts != atlasFonts_) {
         atlas_.clear();
         atlasFonts_ = fonts;
     }
+}
+
+void OverlayPass::drawList(const DrawList& list, FontLibrary* fonts) {
+    useFonts(fonts);
     for (const DrawCommand& command : list.commands()) {
         if (const auto* quad = std::get_if<QuadCommand>(&command)) {
             addQuad(quad->rect, kWholeTexture, quad->colour, kFlat);
@@ -173,11 +287,8 @@ void OverlayPass::drawText(const DrawList& list, const TextCommand& run, FontLib
         if (!glyph || glyph->width == 0) {
             continue;
         }
-        const Rect rect{placed.position.x + static_cast<float>(glyph->left) * toScreen * run.scaleX,
-                        placed.position.y - static_cast<float>(glyph->top) * toScreen,
-                        static_cast<float>(glyph->width) * toScreen * run.scaleX,
-                        static_cast<float>(glyph->height) * toScreen};
-        addQuad(rect, {glyph->u0, glyph->v0, glyph->u1, glyph->v1}, run.colour, kGlyph);
+        addQuad(glyphPlace(run, placed, *glyph, toScreen),
+                {glyph->u0, glyph->v0, glyph->u1, glyph->v1}, run.colour, kGlyph);
     }
 }
 
@@ -283,18 +394,21 @@ void OverlayPass::applyClip() {
     }
     PixelArea area = bounds_.value_or(PixelArea{});
     if (!clips_.empty()) {
-        const Rect& c = clips_.back();
-        const float height = screen_.y * scale_;
-        const auto x = static_cast<GLint>(std::floor(c.x * scale_));
-        const auto top = static_cast<GLint>(std::floor(c.y * scale_));
-        const auto right = static_cast<GLint>(std::ceil((c.x + c.width) * scale_));
-        const auto bottom = static_cast<GLint>(std::ceil((c.y + c.height) * scale_));
-        const PixelArea clip{x, static_cast<GLint>(height) - bottom, std::max(right - x, 0),
-                             std::max(bottom - top, 0)};
+        const PixelArea clip = pixels(clips_.back());
         area = bounds_ ? clip.intersected(*bounds_) : clip;
     }
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.x, area.y, area.width, area.height);
+}
+
+PixelArea OverlayPass::pixels(const Rect& rect) const {
+    const float height = screen_.y * scale_;
+    const auto x = static_cast<GLint>(std::floor(rect.x * scale_));
+    const auto top = static_cast<GLint>(std::floor(rect.y * scale_));
+    const auto right = static_cast<GLint>(std::ceil((rect.x + rect.width) * scale_));
+    const auto bottom = static_cast<GLint>(std::ceil((rect.y + rect.height) * scale_));
+    return {x, static_cast<GLint>(height) - bottom, std::max(right - x, 0),
+            std::max(bottom - top, 0)};
 }
 
 }  // namespace engine

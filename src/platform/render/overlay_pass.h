@@ -43,6 +43,17 @@ public:
     // The retained UI's rectangles on a screen of this size, in drawing order.
     const std::vector<RetainedQuad>& retained(const Engine& engine, Vector2 screen);
 
+    // One thing the 2D layers draw (a retained rectangle, a quad, a text run, a picture): a hash
+    // of everything that decides its pixels, its clip included, and the framebuffer's pixels it
+    // can cover (GL's, origin bottom left), at a scale of 1.
+    struct Piece {
+        std::uint64_t look = 0;
+        PixelArea area;
+    };
+    // The pieces of these retained rectangles and that list, in drawing order.
+    const std::vector<Piece>& pieces(const std::vector<RetainedQuad>& retained,
+                                     const DrawList* list, FontLibrary* fonts, Vector2 screen);
+
 private:
     struct OverlayVertex {
         float x, y, u, v;
@@ -61,17 +72,21 @@ private:
     std::vector<OverlayVertex> vertices_;
     std::vector<Rect> clips_;
     std::vector<RetainedQuad> retained_;
+    std::vector<Piece> pieces_;
     GLuint picture_ = 0;
     Vector2 screen_{1, 1};
     float scale_ = 1;
     std::optional<PixelArea> bounds_;
 
+    void useFonts(const FontLibrary* fonts);
     void drawList(const DrawList& list, FontLibrary* fonts);
     void drawText(const DrawList& list, const TextCommand& run, FontLibrary& fonts);
     void drawPicture(const DrawList& list, const PictureCommand& command);
     void addQuad(Rect rect, Vector4 uv, Vector4 colour, Mode mode);
     void flush();
     void applyClip();
+    // A rectangle in GUI pixels as the framebuffer's pixels it touches.
+    PixelArea pixels(const Rect& rect) const;
 };
 
 }  // namespace engine

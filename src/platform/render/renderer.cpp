@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/changed_areas.h"
 #include "platform/render/gl.h"
 #include "platform/render/overlay_pass.h"
 #include "platform/render/render_target.h"
@@ -12,6 +13,35 @@
 #include "platform/services/screen_capture.h"
 
 namespace engine {
+
+namespace {
+
+// Passes over the scene a kept frame makes at most.
+constexpr std::size_t kMostAreas = 8;
+
+// Adds the areas of the pieces that differ between the shown and the new list: all but the
+// longest run alike at the start and at the end, in order, so whatever lies under or over a
+// changed piece is drawn again with it.
+void addChangedPieces(const std::vector<OverlayPass::Piece>& shown,
+                      const std::vector<OverlayPass::Piece>& now, std::vector<PixelArea>& areas) {
+    std::size_t first = 0;
+    while (first < shown.size() && first < now.size() && shown[first].look == now[first].look) {
+        ++first;
+    }
+    std::size_t last = 0;
+    while (last < shown.size() - first && last < now.size() - first &&
+           shown[shown.size() - 1 - last].look == now[now.size() - 1 - last].look) {
+        ++last;
+    }
+    for (std::size_t i = first; i < shown.size() - last; ++i) {
+        areas.push_back(shown[i].area);
+    }
+    for (std::size_t i = first; i < now.size() - last; ++i) {
+        areas.push_back(now[i].area);
+    }
+}
+
+}  // namespace
 
 struct Renderer::Impl {
     Engine& engine;
@@ -27,13 +57,15 @@ struct Renderer::Impl {
     bool keep = false;
     // The back buffer holds the last drawn frame whole (frames since were not swapped).
     bool kept = false;
-    std::optional<PixelArea> drawnArea;
+    std::vector<PixelArea> drawnAreas;
+    std::vector<PixelArea> mergeScratch;
     // What is on screen: the scene's picture key and mesh areas, the retained UI and the GUI's
-    // list.
+    // list, and the 2D layers' pieces.
     std::vector<double> shownScene;
     std::vector<PixelArea> shownAreas;
     std::vector<OverlayPass::RetainedQuad> shownRetained;
     std::optional<DrawList> shownGui;
+    std::vector<OverlayPass::Piece> shownPieces;
 
     explicit Impl(Engine& e) : engine(e) {}
 
@@ -156,8 +188,8 @@ void Renderer::keepPicture(bool keep) {
     impl_->keep = keep;
 }
 
-std::optional<PixelArea> Renderer::drawnArea() const {
-    return impl_->drawnArea;
+std::span<const PixelArea> Renderer::drawnAreas() const {
+    return impl_->drawnAreas;
 }
 
 bool Renderer::drewLastFrame() const {
@@ -169,7 +201,7 @@ bool Renderer::drewLastFrame() const {
 void Renderer::beginFrame() {
     Impl& r = *impl_;
     r.drewLast = false;
-    r.drawnArea.reset();
+    r.drawnAreas.clear();
     const int width = r.engine.screenWidth();
     const int height = r.engine.screenHeight();
     if (!r.ok || width <= 0 || height <= 0) {
@@ -202,31 +234,47 @@ void Renderer::endFrame() {
         return;
     }
     const PixelArea whole{0, 0, width, height};
-    // A kept picture is drawn again only where the scene changed; a change of the 2D layers or
-    // the view, or a frame that will be swapped, draws everything.
-    std::optional<PixelArea> area;
-    if (r.keep && r.kept && !r.redraw && overlaySame) {
-        area = r.scene.changedArea(r.shownScene, r.shownAreas);
+    // A kept picture is drawn again only where the scene or the 2D layers changed; a turn of the
+    // camera, a change of the light or the screen, or a frame that will be swapped draws
+    // everything.
+    bool inParts = false;
+    if (r.keep) {
+        const auto& pieces = r.overlay.pieces(retained, r.drawList, r.fonts, r.screen());
+        if (r.kept && !r.redraw && r.scene.changedAreas(r.shownScene, r.shownAreas, r.drawnAreas)) {
+            if (!overlaySame) {
+                addChangedPieces(r.shownPieces, pieces, r.drawnAreas);
+            }
+            mergeAreas(r.drawnAreas, whole, kMostAreas, r.mergeScratch);
+            inParts = true;
+        }
+        r.shownPieces = pieces;
     }
     r.rememberShown(retained);
     r.redraw = false;
     r.kept = r.keep;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    if (area && area->intersected(whole).empty()) {
+    if (!inParts) {
+        r.scene.render();
+        r.drawOverlay(1);
+        r.drewLast = true;
+        if (r.keep) {
+            r.drawnAreas.assign(1, whole);
+        }
         return;
     }
-    if (area) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(area->x, area->y, area->width, area->height);
+    if (r.drawnAreas.empty()) {
+        return;
     }
-    r.scene.render();
-    r.drawOverlay(1, area);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelArea& area : r.drawnAreas) {
+        glScissor(area.x, area.y, area.width, area.height);
+        r.scene.render(area);
+        r.drawOverlay(1, area);
+        glEnable(GL_SCISSOR_TEST);
+    }
     glDisable(GL_SCISSOR_TEST);
     r.drewLast = true;
-    if (r.keep) {
-        r.drawnArea = area ? area->intersected(whole) : whole;
-    }
 }
 
 std::size_t Renderer::meshesDrawn() const {

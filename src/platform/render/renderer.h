@@ -47,9 +47,10 @@ public:
     void redrawNextFrame() override;
 
     // With unchanged frames skipped: while the picture is kept, a frame draws only where its
-    // picture changed (meshes that moved, came or went), the rest stays as the last frame left it.
+    // picture changed (meshes that moved, came or went, things of the 2D layers that changed),
+    // the rest stays as the last frame left it.
     void keepPicture(bool keep) override;
-    std::optional<PixelArea> drawnArea() const override;
+    std::span<const PixelArea> drawnAreas() const override;
 
     void beginFrame() override;
     void endFrame() override;

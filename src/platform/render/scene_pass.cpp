@@ -17,14 +17,17 @@
 #include "platform/render/vertex_layout.h"
 
 namespace engine {
-
 namespace {
 
 constexpr int kSkyColumns = 12;
 constexpr int kSkyRows = 8;
 constexpr long kFramesBetweenPurges = 300;
-// A mesh's part of the picture key: its mesh, material, tint and four points on the screen.
-constexpr std::size_t kItemKeySize = 14;
+// A mesh's part of the picture key: its mesh, material, tint, four points on the screen and its
+// distance.
+constexpr std::size_t kItemKeySize = 15;
+// Steps of a mesh's distance in its key: the fog and the highlight change with it, and over a
+// quarter of a unit by less than a colour step.
+constexpr float kDistanceSteps = 4;
 // Pixels added round a mesh's area, for the rounding of its edges.
 constexpr int kAreaMargin = 2;
 
@@ -155,7 +158,14 @@ ScenePass::View ScenePass::findView(const Engine& engine, int width, int height)
     for (const auto& object : engine.objects()) {
         const Camera* camera = object->getComponent<Camera>();
         if (camera && camera->isActiveAndEnabled()) {
-            view.viewProjection = camera->projection(view.aspect) * camera->view();
+            const Matrix4 projection = camera->projection(view.aspect);
+            view.viewProjection = projection * camera->view();
+            // The rotation's columns of the world matrix do not depend on its position, so the
+            // orientation is the same to the bit while the camera only moves.
+            Matrix4 turned = object->worldMatrix();
+            turned[3] = Vector4(0, 0, 0, 1);
+            view.orientation =
+                projection * glm::scale(Matrix4(1.0f), Vector3(1, 1, -1)) * glm::inverse(turned);
             view.eye = object->position();
             view.fieldOfView = camera->fieldOfView;
             return view;
@@ -168,6 +178,7 @@ ScenePass::View ScenePass::findView(const Engine& engine, int width, int height)
     Camera fallback;
     view.viewProjection =
         fallback.projection(view.aspect) * glm::scale(Matrix4(1.0f), Vector3(1, 1, -1));
+    view.orientation = view.viewProjection;
     return view;
 }
 
@@ -201,7 +212,7 @@ void ScenePass::setFrameBlock() const {
     auto colour = [](Vector3 c) { return Vector4(c, 0); };
     FrameBlock block;
     block.viewProjection = view_.viewProjection;
-    block.inverseViewProjection = glm::inverse(view_.viewProjection);
+    block.inverseOrientation = glm::inverse(view_.orientation);
     block.cameraPosition = Vector4(view_.eye, 1);
     block.zenith = colour(env_.zenith);
     block.horizon = colour(env_.horizon);
@@ -235,16 +246,21 @@ void ScenePass::prepare(const Engine& engine, int width, int height) {
     sunDirection_ = sunLength > 0 ? env_.sunDirection / sunLength : Vector3(0, 1, 0);
     view_ = findView(engine, width, height);
     collect(engine, view_);
+    frameBlockSet_ = false;
+    if (++framesSincePurge_ >= kFramesBetweenPurges) {
+        framesSincePurge_ = 0;
+        meshes_.purge();
+    }
 }
 
-// The view and the light exactly; each mesh by what it is and where its centre and the ends of
-// its three axes (at its radius) land on the screen, to the pixel.
+// Where the camera looks and the light, exactly; each mesh by what it is, where its centre and the
+// ends of its three axes (at its radius) land on the screen, to the pixel, and its distance.
 void ScenePass::describe(int width, int height, bool withAreas) {
     static_assert(sizeof(EnvironmentSettings) % sizeof(float) == 0);
     key_.clear();
     key_.push_back(width);
     key_.push_back(height);
-    const float* matrix = glm::value_ptr(view_.viewProjection);
+    const float* matrix = glm::value_ptr(view_.orientation);
     key_.insert(key_.end(), matrix, matrix + 16);
     const auto* light = reinterpret_cast<const float*>(&env_);
     key_.insert(key_.end(), light, light + sizeof(EnvironmentSettings) / sizeof(float));
@@ -271,31 +287,63 @@ void ScenePass::describe(int width, int height, bool withAreas) {
             key_.push_back(std::round(pixel.x));
             key_.push_back(std::round(pixel.y));
         }
+        key_.push_back(std::round(item.distance * kDistanceSteps));
         if (withAreas) {
             areas_.push_back(screenArea(item, width, height));
         }
     }
 }
 
-// The screen rectangle of the mesh's bounding box: the mesh shows nowhere else. A corner behind
-// the eye makes it the whole screen.
+// The screen rectangle of the parts of the mesh's part boxes before the near plane: the mesh
+// shows nowhere else.
 PixelArea ScenePass::screenArea(const Item& item, int width, int height) const {
-    const PixelArea whole{0, 0, width, height};
-    const Mesh& mesh = *item.renderer->mesh;
     const Matrix4 toClip = view_.viewProjection * item.model;
     Vector2 low(std::numeric_limits<float>::max());
     Vector2 high(std::numeric_limits<float>::lowest());
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 point(corner & 1 ? mesh.boundsMax().x : mesh.boundsMin().x,
-                            corner & 2 ? mesh.boundsMax().y : mesh.boundsMin().y,
-                            corner & 4 ? mesh.boundsMax().z : mesh.boundsMin().z);
-        const Vector4 clip = toClip * Vector4(point, 1);
-        if (clip.w <= 1e-4f) {
-            return whole;
-        }
-        const Vector2 ndc = Vector2(clip) / clip.w;
+    auto add = [&](const Vector4& c) {
+        const Vector2 ndc = Vector2(c) / c.w;
         low = glm::min(low, ndc);
         high = glm::max(high, ndc);
+    };
+    // In front of the near plane where z + w >= 0; an edge through it adds the point where it
+    // crosses, whose w is the near distance.
+    auto inFront = [](const Vector4& c) { return c.z + c.w; };
+    std::array<Vector4, 8> corners;
+    for (const Mesh::Box& box : item.renderer->mesh->parts()) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 point(corner & 1 ? box.max.x : box.min.x,
+                                corner & 2 ? box.max.y : box.min.y,
+                                corner & 4 ? box.max.z : box.min.z);
+            corners[corner] = toClip * Vector4(point, 1);
+        }
+        // A part wholly outside one plane of the view volume shows nowhere.
+        int outside = 0x3f;
+        for (const Vector4& c : corners) {
+            outside &= (c.x < -c.w) | (c.x > c.w) << 1 | (c.y < -c.w) << 2 | (c.y > c.w) << 3 |
+                       (c.z < -c.w) << 4 | (c.z > c.w) << 5;
+        }
+        if (outside != 0) {
+            continue;
+        }
+        for (int a = 0; a < 8; ++a) {
+            const float da = inFront(corners[a]);
+            if (da >= 0) {
+                add(corners[a]);
+            }
+            for (const int axis : {1, 2, 4}) {
+                const float db = inFront(corners[a | axis]);
+                if ((a & axis) == 0 && (da >= 0) != (db >= 0)) {
+                    add(glm::mix(corners[a], corners[a | axis], da / (da - db)));
+                }
+            }
+        }
+    }
+    const PixelArea whole{0, 0, width, height};
+    if (low.x > high.x) {
+        return {};
+    }
+    if (!std::isfinite(low.x + low.y + high.x + high.y)) {
+        return whole;
     }
     // Clamped first, so that a corner far off the screen stays within int.
     const Vector2 half(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);
@@ -309,13 +357,14 @@ PixelArea ScenePass::screenArea(const Item& item, int width, int height) const {
     return PixelArea{x0, y0, x1 - x0, y1 - y0}.intersected(whole);
 }
 
-std::optional<PixelArea> ScenePass::changedArea(const std::vector<double>& shownKey,
-                                                const std::vector<PixelArea>& shownAreas) {
+bool ScenePass::changedAreas(const std::vector<double>& shownKey,
+                             const std::vector<PixelArea>& shownAreas,
+                             std::vector<PixelArea>& changed) {
     const auto header = static_cast<std::ptrdiff_t>(keyHeader_);
     if (shownKey.size() < keyHeader_ ||
         !std::equal(key_.begin(), key_.begin() + header, shownKey.begin()) ||
         (shownKey.size() - keyHeader_) / kItemKeySize != shownAreas.size()) {
-        return std::nullopt;
+        return false;
     }
     // Meshes are matched by their whole part of the key: one that shows just as before, wherever
     // it stands in the order, changes nothing.
@@ -323,7 +372,6 @@ std::optional<PixelArea> ScenePass::changedArea(const std::vector<double>& shown
         return key.begin() + header + static_cast<std::ptrdiff_t>(i * kItemKeySize);
     };
     matched_.assign(shownAreas.size(), false);
-    PixelArea changed;
     for (std::size_t i = 0; i < areas_.size(); ++i) {
         bool found = false;
         for (std::size_t j = 0; j < shownAreas.size() && !found; ++j) {
@@ -332,52 +380,57 @@ std::optional<PixelArea> ScenePass::changedArea(const std::vector<double>& shown
                 found = true;
             }
         }
-        if (!found) {
-            changed = changed.united(areas_[i]);
+        if (!found && !areas_[i].empty()) {
+            changed.push_back(areas_[i]);
         }
     }
     for (std::size_t j = 0; j < shownAreas.size(); ++j) {
-        if (!matched_[j]) {
-            changed = changed.united(shownAreas[j]);
+        if (!matched_[j] && !shownAreas[j].empty()) {
+            changed.push_back(shownAreas[j]);
         }
     }
-    return changed;
+    return true;
 }
 
-void ScenePass::render() {
-    setFrameBlock();
-    // The sky first, over everything and without the depth test: it covers most of the
-    // screen, and testing depth for it costs more than the meshes it would skip (measured: a
-    // run frame on llvmpipe costs more with the sky last behind the depth test).
-    glDisable(GL_DEPTH_TEST);
-    drawSky();
+void ScenePass::render(std::optional<PixelArea> within) {
+    // Once a frame: rewriting a buffer the frame's earlier draws read makes the driver finish them.
+    if (!frameBlockSet_) {
+        setFrameBlock();
+        frameBlockSet_ = true;
+    }
+    // The sky first, over everything and without testing depth: it covers most of the screen,
+    // and testing depth for it costs more than the meshes it would skip (measured: a run frame
+    // on llvmpipe costs more with the sky last behind the depth test). It writes the far plane's
+    // depth everywhere it draws, so it clears the depth buffer on the way, also under a scissor,
+    // where a clear is one more pass over the pixels.
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_ALWAYS);
+    drawSky();
     glDepthFunc(GL_LESS);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    drawMeshes();
+    drawMeshes(within);
     drawSun(view_, env_.sunSize, sunDirection_);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
-
-    if (++framesSincePurge_ >= kFramesBetweenPurges) {
-        framesSincePurge_ = 0;
-        meshes_.purge();
-    }
 }
 
-void ScenePass::drawMeshes() {
+void ScenePass::drawMeshes(std::optional<PixelArea> within) {
     drawn_ = items_.size();
     if (items_.empty()) {
         return;
     }
+    const bool someAreas = within && areas_.size() == items_.size();
     // Faces are wound clockwise as seen from outside in the scene's left-handed frame.
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     meshProgram_.use();
-    for (const Item& item : items_) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (someAreas && areas_[i].intersected(*within).empty()) {
+            continue;
+        }
+        const Item& item = items_[i];
         const GpuMesh& gpu = meshes_.get(item.renderer->mesh);
         const glm::mat3 normals = normalMatrix(item.model);
         glUniformMatrix4fv(meshUniforms_.model, 1, GL_FALSE, glm::value_ptr(item.model));

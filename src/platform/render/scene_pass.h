@@ -30,21 +30,23 @@ public:
     void draw(const Engine& engine, int width, int height);
     // Finds the view, the light and the visible meshes of the scene as it is now.
     void prepare(const Engine& engine, int width, int height);
-    // Draws what prepare found.
-    void render();
+    // Draws what prepare found; given an area (under a scissor set to it), only the meshes
+    // described as showing there.
+    void render(std::optional<PixelArea> within = std::nullopt);
     // Describes the prepared picture for pictureKey(), and with withAreas for meshAreas() and
     // changedArea(); only frames that may be skipped or drawn in part need it.
     void describe(int width, int height, bool withAreas);
     // What the described picture looks like, to a pixel: equal keys show the same picture
-    // (meshes that moved by less than a pixel count as still).
+    // (meshes that moved by less than a pixel count as still). The eye's position is in it only
+    // through the meshes: the sky and the sun depend on where the camera looks, not where it is.
     const std::vector<double>& pictureKey() const { return key_; }
     // Where on the screen each described mesh can show, in the order of pictureKey().
     const std::vector<PixelArea>& meshAreas() const { return areas_; }
-    // The part of the screen where the prepared picture differs from the one of an earlier
-    // pictureKey() and meshAreas(): where meshes came, went or moved. Nothing when it may differ
-    // everywhere (the view, the light or the screen changed).
-    std::optional<PixelArea> changedArea(const std::vector<double>& shownKey,
-                                         const std::vector<PixelArea>& shownAreas);
+    // Adds to `changed` the parts of the screen where the prepared picture differs from the one
+    // of an earlier pictureKey() and meshAreas(): where meshes came, went or moved. False when it
+    // may differ everywhere (the camera turned, the projection, the light or the screen changed).
+    bool changedAreas(const std::vector<double>& shownKey, const std::vector<PixelArea>& shownAreas,
+                      std::vector<PixelArea>& changed);
     std::size_t meshesDrawn() const { return drawn_; }
 
 private:
@@ -55,6 +57,8 @@ private:
     };
     struct View {
         Matrix4 viewProjection{1.0f};
+        // The view-projection without the eye's position: what the sky and the sun are drawn by.
+        Matrix4 orientation{1.0f};
         Vector3 eye{0, 0, 0};
         float fieldOfView = 60;
         float aspect = 1;
@@ -63,7 +67,7 @@ private:
     // The scene programs' uniform block, filled once a frame (vec4 and mat4 only: std140 as is).
     struct FrameBlock {
         Matrix4 viewProjection{1.0f};
-        Matrix4 inverseViewProjection{1.0f};
+        Matrix4 inverseOrientation{1.0f};
         Vector4 cameraPosition{0};
         Vector4 zenith{0};
         Vector4 horizon{0};
@@ -106,12 +110,13 @@ private:
     std::size_t drawn_ = 0;
     long framesSincePurge_ = 0;
     bool warnedNoCamera_ = false;
+    bool frameBlockSet_ = false;
 
     View findView(const Engine& engine, int width, int height);
     void collect(const Engine& engine, const View& view);
     PixelArea screenArea(const Item& item, int width, int height) const;
     void setFrameBlock() const;
-    void drawMeshes();
+    void drawMeshes(std::optional<PixelArea> within);
     void drawSky();
     void drawSun(const View& view, float sunSize, Vector3 sunDirection);
 };

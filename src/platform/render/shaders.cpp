@@ -2,19 +2,19 @@
 
 // What every program of the scene reads, set once a frame. Only vec4 and mat4 members, so the
 // std140 layout is the C++ struct's without padding.
-#define FRAME_BLOCK                      \
-    "layout(std140) uniform Frame {\n"   \
-    "    mat4 uViewProjection;\n"        \
-    "    mat4 uInverseViewProjection;\n" \
-    "    vec4 uCameraPosition;\n"        \
-    "    vec4 uZenith;\n"                \
-    "    vec4 uHorizon;\n"               \
-    "    vec4 uBelow;\n"                 \
-    "    vec4 uSunDirection;\n"          \
-    "    vec4 uSunColour;\n"             \
-    "    vec4 uSkyLight;\n"              \
-    "    vec4 uGroundLight;\n"           \
-    "    vec4 uFog;\n"                   \
+#define FRAME_BLOCK                    \
+    "layout(std140) uniform Frame {\n" \
+    "    mat4 uViewProjection;\n"      \
+    "    mat4 uInverseOrientation;\n"  \
+    "    vec4 uCameraPosition;\n"      \
+    "    vec4 uZenith;\n"              \
+    "    vec4 uHorizon;\n"             \
+    "    vec4 uBelow;\n"               \
+    "    vec4 uSunDirection;\n"        \
+    "    vec4 uSunColour;\n"           \
+    "    vec4 uSkyLight;\n"            \
+    "    vec4 uGroundLight;\n"         \
+    "    vec4 uFog;\n"                 \
     "};\n"
 
 // The sky's colour in a direction, shared by the sky and the fog so far things fade exactly
@@ -70,8 +70,9 @@ const char* const kSkyVertex =
     "layout(location = 0) in vec2 aScreen;\n" FRAME_BLOCK SKY_FUNCTION
     "out vec3 vColour;\n"
     "void main() {\n"
-    "    vec4 far = uInverseViewProjection * vec4(aScreen, 1.0, 1.0);\n"
-    "    vColour = skyColour(normalize(far.xyz / far.w - uCameraPosition.xyz));\n"
+    // Only where the camera looks: the sky is the same wherever the camera stands.
+    "    vec4 far = uInverseOrientation * vec4(aScreen, 1.0, 1.0);\n"
+    "    vColour = skyColour(normalize(far.xyz / far.w));\n"
     "    gl_Position = vec4(aScreen, 1.0, 1.0);\n"
     "}\n";
 

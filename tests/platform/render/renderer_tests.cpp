@@ -2,12 +2,15 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <span>
+#include <string_view>
 
 #include "gl_test.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/retained_ui.h"
 #include "platform/gui/draw_list.h"
+#include "platform/gui/font_library.h"
 #include "platform/render/environment.h"
 #include "platform/render/gl.h"
 #include "platform/services/screen_capture.h"
@@ -355,19 +358,39 @@ TEST_F(RenderTest, AFrameThatShowsNothingNewIsNotDrawnAgain) {
     engine.setRenderer(nullptr);
 }
 
-// While the window keeps its picture, a frame draws only where meshes came, went or moved; what
-// it leaves on screen is the whole frame a fresh drawing makes, and any change of the view or of
-// the 2D layers draws everything. Swapped frames lose the picture, so the next kept one is whole.
+// While the window keeps its picture, a frame draws only where meshes came, went or moved and
+// where things of the 2D layers changed, the camera moving along included (the sky stays); what
+// it leaves on screen is the whole frame a fresh drawing makes, and a turn of the camera draws
+// everything. Swapped frames lose the picture, so the next kept one is whole.
 TEST_F(RenderTest, AKeptPictureIsRedrawnOnlyWhereItChangedAndStaysTheWholeFrame) {
     engine::Object& left = addBox({-2.5f, 0, 0}, {0.9f, 0.2f, 0.1f});
     engine::Object& right = addBox({2.5f, 0.5f, 0}, {0.1f, 0.3f, 0.9f}, {1, 1, 1});
+    // A rope along the view from behind the camera to far ahead, as a run's line is.
+    engine::Object& rope = addBox({1.5f, -1.4f, 10}, {0.8f, 0.6f, 0.3f}, {0.1f, 0.1f, 40});
+    engine::FontLibrary fonts;
     engine::DrawList gui;
-    gui.addQuad({4, 4, 20, 12}, {1, 1, 1, 0.5f});
-    renderer->setGui(&gui, nullptr);
+    auto write = [&](std::string_view text) {
+        gui.clear();
+        gui.addQuad({4, 4, 20, 12}, {1, 1, 1, 0.5f});
+        engine::TextCommand run;
+        run.pixelSize = 12;
+        run.colour = {1, 1, 1, 1};
+        run.face = fonts.glyphFor(engine::FontWeight::Bold, U'0').face;
+        gui.beginText(run);
+        float x = 100;
+        for (const char c : text) {
+            const engine::GlyphRef glyph = fonts.glyphFor(engine::FontWeight::Bold, char32_t(c));
+            gui.addGlyph({glyph.index, {x, 20}});
+            x += fonts.advance(glyph, run.pixelSize);
+        }
+    };
+    write("12.3 m");
+    renderer->setGui(&gui, &fonts);
     renderer->setSkipUnchangedFrames(true);
     engine.setRenderer(renderer.get());
     const engine::PixelArea whole{0, 0, kWidth, kHeight};
-    enum class Drawn { Nothing, Part, Whole, Swapped };
+    // Part: less than half the screen; Meshes: every mesh's place, but not the sky around them.
+    enum class Drawn { Nothing, Part, Meshes, Whole, Swapped };
     const struct {
         const char* change;
         std::function<void()> apply;
@@ -395,16 +418,33 @@ TEST_F(RenderTest, AKeptPictureIsRedrawnOnlyWhereItChangedAndStaysTheWholeFrame)
              left.translate({8.5f, 0, 0});
          },
          Drawn::Part},
-        {"the camera moves",
+        {"the rope moves sideways",
+         [&] {
+             rope.translate({0.2f, 0, 0});
+         },
+         Drawn::Part},
+        {"the camera moves forward",
+         [&] {
+             camera->translate({0, 0, 0.3f});
+         },
+         Drawn::Meshes},
+        {"the camera moves sideways",
          [&] {
              camera->translate({0.2f, 0, 0});
          },
+         Drawn::Meshes},
+        {"the camera turns",
+         [&] {
+             camera->setEulerAngles({0, 2, 0});
+         },
          Drawn::Whole},
-        {"the GUI's list changes",
+        {"a quad joins the GUI's list",
          [&] {
              gui.addQuad({30, 30, 8, 8}, {0, 1, 0, 1});
          },
-         Drawn::Whole},
+         Drawn::Part},
+        {"a text of the GUI's list changes", [&] { write("12.4 m"); }, Drawn::Part},
+        {"the text grows", [&] { write("112.4 m"); }, Drawn::Part},
         {"the picture is not kept",
          [&] {
              renderer->keepPicture(false);
@@ -424,22 +464,33 @@ TEST_F(RenderTest, AKeptPictureIsRedrawnOnlyWhereItChangedAndStaysTheWholeFrame)
         SCOPED_TRACE(c.change);
         c.apply();
         frame();
-        const std::optional<engine::PixelArea> area = renderer->drawnArea();
+        const std::span<const engine::PixelArea> areas = renderer->drawnAreas();
+        int drawnPixels = 0;
+        bool skyCornerDrawn = false;
+        for (const engine::PixelArea& area : areas) {
+            EXPECT_EQ(area.intersected(whole), area) << "within the screen";
+            drawnPixels += area.width * area.height;
+            skyCornerDrawn |= !area.intersected({0, kHeight - 1, 1, 1}).empty();
+        }
         switch (c.drawn) {
             case Drawn::Nothing:
                 EXPECT_FALSE(renderer->drewLastFrame());
                 break;
             case Drawn::Part:
-                ASSERT_TRUE(area);
-                EXPECT_FALSE(area->empty());
-                EXPECT_LT(area->width * area->height, kWidth * kHeight / 2);
+                EXPECT_LT(drawnPixels, kWidth * kHeight / 2);
+                [[fallthrough]];
+            case Drawn::Meshes:
+                EXPECT_TRUE(renderer->drewLastFrame());
+                EXPECT_GT(drawnPixels, 0);
+                EXPECT_FALSE(skyCornerDrawn);
                 break;
             case Drawn::Whole:
-                EXPECT_EQ(area, whole);
+                ASSERT_EQ(areas.size(), 1u);
+                EXPECT_EQ(areas[0], whole);
                 break;
             case Drawn::Swapped:
                 EXPECT_TRUE(renderer->drewLastFrame());
-                EXPECT_FALSE(area);
+                EXPECT_TRUE(areas.empty());
                 break;
         }
         const engine::Image shown = renderer->readScreen();
