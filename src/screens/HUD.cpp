@@ -96,9 +96,11 @@ void HUD::onGui() {
     } else {
         Jogando(cor);
     }
+    const std::initializer_list<std::string_view> estilos = {
+        "texto100centro_sombra", "texto100centro_contorno", "texto100centro"};
+    textoDistancia.Preparar(guiRects->lbDistanciaHUD, estilos);
     Utilidades::Texto(guiRects->lbDistanciaHUD,
-                      textoDistancia.Texto(playerStatus->GetDistanciaPercorrida()),
-                      {"texto100centro_sombra", "texto100centro_contorno", "texto100centro"});
+                      textoDistancia.Texto(playerStatus->GetDistanciaPercorrida()), estilos);
     if (saindo) {
         engine::Gui::setColour({cor.r, cor.g, cor.b, alfaFade});
         engine::Gui::box(guiRects->peliculaPreta, "", "tela_preta");

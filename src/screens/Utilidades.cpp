@@ -90,6 +90,29 @@ const std::string& DistanciaEscrita::Texto(float distancia) {
     return texto;
 }
 
+void DistanciaEscrita::Preparar(engine::Rect rect,
+                                std::initializer_list<std::string_view> estilos) {
+    engine::Gui* gui = engine::Gui::current();
+    if (!gui || !engine::Gui::drawing() || preparadaNaGeracao == gui->fonts().generation()) {
+        return;
+    }
+    preparadaNaGeracao = gui->fonts().generation();
+    std::string exemplo;
+    for (int algarismo = 0; algarismo <= 9; ++algarismo) {
+        // d.d, dd.d, ddd.d, ... and for the zeros 1.0, 10.0, 100.0, ...: each digit beside each
+        // separator.
+        double inteiro = algarismo == 0 ? 1 : algarismo;
+        for (int algarismos = 1; algarismos <= 7; ++algarismos) {
+            engine::Culture::formatN1(static_cast<float>(inteiro + algarismo / 10.0), exemplo);
+            exemplo += " m";
+            for (const std::string_view estilo : estilos) {
+                engine::Gui::prepareLabel(rect, exemplo, estilo);
+            }
+            inteiro = inteiro * 10 + algarismo;
+        }
+    }
+}
+
 void Utilidades::SetAlfaDaCor(float alfa) {
     engine::Colour cor = engine::Gui::colour();
     cor.a = alfa;

@@ -5,6 +5,7 @@
 // driver reach them without a link to the component.
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,11 +44,17 @@ struct Icones {
 class DistanciaEscrita {
 public:
     const std::string& Texto(float distancia);
+    // In the first pass that draws, and again after a change of language: lays out without
+    // drawing what this distance shows from one whole digit to seven, in each digit, in the
+    // styles given, so that the frame on which the distance grows a digit finds its size and
+    // characters ready.
+    void Preparar(engine::Rect rect, std::initializer_list<std::string_view> estilos);
 
 private:
     std::string texto;
     double decimo = -1;  // the tenth shown, rounded; -1 before the first text
     bool negativa = false;
+    std::optional<unsigned> preparadaNaGeracao;  // of the fonts' shaping
 };
 
 class Utilidades : public engine::Component {

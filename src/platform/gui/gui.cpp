@@ -513,14 +513,14 @@ void Gui::draw(const Style& style, Rect local, std::string_view text, ControlSta
     }
 }
 
-void Gui::drawText(const Style& style, Rect screen, std::string_view text) {
+std::optional<Gui::TextPlace> Gui::textPlace(const Style& style, Rect screen) const {
     const Colour colour = style.text * s_colour;
     if (style.fontSize <= 0 || colour.a <= 0 || !fonts_.hasFaces(style.weight)) {
-        return;
+        return std::nullopt;
     }
     const Vector2 scale = scaleOf(s_matrix);
     if (scale.y <= 0) {
-        return;
+        return std::nullopt;
     }
     if (style.layer == GlyphStyle::Shadow) {
         screen.x += style.shadowOffset.x * scale.x;
@@ -529,22 +529,40 @@ void Gui::drawText(const Style& style, Rect screen, std::string_view text) {
     // Past a few thousand pixels a glyph outgrows any screen and FreeType's size limits.
     const int pixelSize =
         static_cast<int>(std::clamp(std::lround(style.fontSize * scale.y), 1L, 4096L));
-    const float scaleX = scale.x / scale.y;
     const float room =
         style.picture.empty()
             ? screen.width
             : screen.width - (style.border.left + style.border.right) * 0.5f * scale.x;
-    const LaidText& laid = laidOut(
-        {screen, style.alignment, style.wordWrap, style.weight, pixelSize, scaleX}, room, text);
+    return TextPlace{
+        {screen, style.alignment, style.wordWrap, style.weight, pixelSize, scale.x / scale.y},
+        room};
+}
+
+void Gui::prepareLabel(Rect rect, std::string_view text, std::string_view style) {
+    Gui* gui = inPass();
+    if (!gui || !gui->repaint_ || !gui->drawing_ || text.empty()) {
+        return;
+    }
+    if (const auto place = gui->textPlace(skin().style(style), gui->toScreen(rect))) {
+        gui->layoutToFit(place->block, place->room, text);
+    }
+}
+
+void Gui::drawText(const Style& style, Rect screen, std::string_view text) {
+    const auto place = textPlace(style, screen);
+    if (!place) {
+        return;
+    }
+    const LaidText& laid = laidOut(place->block, place->room, text);
     std::span<const PlacedGlyph> rest(laid.glyphs);
     for (const LaidText::FaceRun& faceRun : laid.runs) {
         TextCommand run;
         run.face = faceRun.face;
         run.pixelSize = laid.fittedSize;
-        run.scaleX = scaleX;
+        run.scaleX = place->block.scaleX;
         run.style = style.layer;
-        run.outline = style.outline * scale.y;
-        run.colour = colour;
+        run.outline = style.outline * scaleOf(s_matrix).y;
+        run.colour = style.text * s_colour;
         drawList_.beginText(run);
         drawList_.addGlyphs(rest.first(faceRun.count));
         rest = rest.subspan(faceRun.count);

@@ -94,6 +94,9 @@ public:
     static void label(Rect rect, std::string_view text, std::string_view style = "");
     // Whether the open pass draws: a component that only draws has nothing to do otherwise.
     static bool drawing();
+    // In a pass that draws, lays the text out as label would there and draws nothing: a text
+    // shown later (a number that grows) then finds its size fitted and its characters probed.
+    static void prepareLabel(Rect rect, std::string_view text, std::string_view style = "");
     static void box(Rect rect, std::string_view text, std::string_view style = "");
     static bool button(Rect rect, std::string_view text, std::string_view style = "");
     // The skin's slider and thumb styles; the value stays within [min, max].
@@ -136,6 +139,13 @@ private:
     ControlState stateOf(const ControlKey& key, bool over) const;
     void draw(const Style& style, Rect local, std::string_view text, ControlState state);
     void drawText(const Style& style, Rect screen, std::string_view text);
+    // The block a text of this style is laid out in on the screen, and the width it must fit;
+    // nothing where the text would not be drawn.
+    struct TextPlace {
+        TextBlock block;
+        float room = 0;
+    };
+    std::optional<TextPlace> textPlace(const Style& style, Rect screen) const;
     // A text laid out at its block's size or smaller, fitted to room.
     struct LaidText {
         std::size_t key = 0;

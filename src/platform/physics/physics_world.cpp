@@ -153,12 +153,24 @@ btTransform placement(const Object& object, const ColliderShape& shape) {
     return poseOf(object) * btTransform(btQuaternion::getIdentity(), toBullet(shape.center));
 }
 
+constexpr int kPooledPairs = 256;
+
 btDefaultCollisionConstructionInfo poolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
     return info;
 }
+
+// Bullet's list of the manifolds in use doubles the first time more pairs touch than ever
+// before, in the middle of a run; it starts with room for as many as the pool holds.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* configuration)
+        : btCollisionDispatcher(configuration) {
+        m_manifoldsPtr.reserve(kPooledPairs);
+    }
+};
 
 }  // namespace
 
@@ -217,7 +229,7 @@ struct PhysicsWorld::Impl {
     // start); a scene here has a few dozen pairs at most. A pool that runs out borrows from the
     // heap.
     btDefaultCollisionConfiguration configuration{poolSizes()};
-    btCollisionDispatcher dispatcher{&configuration};
+    Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};

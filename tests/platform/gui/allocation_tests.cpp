@@ -1,9 +1,13 @@
 // A steady GUI frame must not touch the heap: the draw list, layout and caches keep their storage.
+#include <functional>
+#include <string>
+
 #include "gui_fixture.h"
 #include "platform/core/paths.h"
 #include "support/allocation_counter.h"
 
 using engine::Gui;
+using engine::Rect;
 
 TEST_F(GuiTest, SteadyFrameAllocatesNothing) {
     const engine::Skin skin = engine::Skin::load(engine::Paths::assets() / "gui/skin.txt");
@@ -39,4 +43,47 @@ TEST_F(GuiTest, SteadyFrameAllocatesNothing) {
     frame({press(600, 500), drag(640, 500), release(640, 500)}, screen);
     EXPECT_EQ(testing_support::allocations() - before, 0);
     EXPECT_GT(drawn().commands().size(), 10u);
+}
+
+// A number that grows into characters not drawn before (here a narrow no-break space between
+// the thousands) is probed and shaped anew in the frame it changes, which allocates. Laid out
+// beforehand with prepareLabel, which draws nothing, that frame allocates nothing.
+TEST_F(GuiTest, ANumberPreparedBeforeItGrowsIsDrawnWithoutAllocating) {
+    const engine::Skin skin = engine::Skin::load(engine::Paths::assets() / "gui/skin.txt");
+    const Rect rect{0, 0, 400, 120};
+    std::string shown;
+    std::string prepared;
+    // Made once: the frames measured build no std::function.
+    const std::function<void()> screen = [&] {
+        Gui::setSkin(&skin);
+        if (!prepared.empty()) {
+            Gui::prepareLabel(rect, prepared, "texto100centro");
+        }
+        Gui::label(rect, shown, "texto100centro");
+    };
+    // The layouts kept for texts drawn lately fill up, as a changing number fills them.
+    for (int n = 100; n < 200; ++n) {
+        shown = std::to_string(n) + ",5 m";
+        frame({}, screen);
+    }
+    const size_t runsOfALabel = commandsOf<engine::TextCommand>().size();
+    struct Caso {
+        const char* longer;
+        bool prepared;
+    };
+    for (const Caso c : {Caso{"1\u202f234,5 m", false}, Caso{"5\u202f678,9 m", true}}) {
+        SCOPED_TRACE(c.longer);
+        prepared = c.prepared ? c.longer : "";
+        frame({}, screen);
+        EXPECT_EQ(commandsOf<engine::TextCommand>().size(), runsOfALabel);
+        prepared.clear();
+        shown = c.longer;
+        const long before = testing_support::allocations();
+        frame({}, screen);
+        if (c.prepared) {
+            EXPECT_EQ(testing_support::allocations() - before, 0);
+        } else {
+            EXPECT_GT(testing_support::allocations() - before, 0);
+        }
+    }
 }
