@@ -37,6 +37,7 @@ void Sonoplastia::onFrame() {
     instanteAnterior = agora;
     Pausar(engine::Time::timeScale() == 0);
     Passos();
+    Preparar();
     Vento();
     Abutre();
     Queda();
@@ -82,6 +83,14 @@ void Sonoplastia::Passos() {
     }
     andava = anda;
     tempoDoPasso = t;
+}
+
+// A sound is synthesized when it is first needed; the run's are made ahead of their first play,
+// since the vulture's call takes longer to make than a frame should wait.
+void Sonoplastia::Preparar() {
+    if (andava && preparados < sonsDaCorrida.size()) {
+        sonsDaCorrida[preparados++]->prepare();
+    }
 }
 
 void Sonoplastia::Pisar(engine::AudioSource& passo) {
@@ -187,5 +196,7 @@ Sonoplastia& CriarSonoplastia(engine::Engine& e, PlayerStatus& status, engine::A
     s.pontos = fonte(sons.pontos);
     s.contagem = sons.contagem;
     s.chegadaDosPontos = sons.pontos;
+    s.sonsDaCorrida = {sons.passoEsquerdo, sons.passoDireito, sons.abutre, sons.sopro,
+                       sons.grito,         sons.contagem,     sons.pontos};
     return s;
 }

@@ -36,6 +36,8 @@ public:
     engine::Ref<engine::AudioSource> pontos;
     engine::AudioClipPtr contagem;
     engine::AudioClipPtr chegadaDosPontos;
+    // Made one a frame as the first run begins, in the order they are first heard.
+    std::vector<engine::AudioClipPtr> sonsDaCorrida;
 
     // The mix: each sound's volume at its loudest.
     float volumeDosPassos = 0.65f;
@@ -69,6 +71,7 @@ private:
     void Abutre();
     void Queda();
     void Pontos();
+    void Preparar();
     void Pisar(engine::AudioSource& passo);
     void Pausar(bool pausar);
     float VentoAlvo() const;
@@ -76,6 +79,7 @@ private:
     double instanteAnterior = 0;
     float intervalo = 0;  // unscaled seconds since the last frame: the wind eases while paused
     bool andava = false;
+    std::size_t preparados = 0;
     float tempoDoPasso = 0;
     // The gust as the streaks and ribbons show it, so the wind sounds as hard as it looks.
     VentoSuavizado ventoVisto;

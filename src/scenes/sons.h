@@ -1,5 +1,5 @@
 #pragma once
-// The game's sounds, synthesized at start: no audio files ship with the game.
+// The game's sounds, synthesized (each when first needed): no audio files ship with the game.
 #include "platform/audio/audio_clip.h"
 
 struct Sons {

@@ -23,12 +23,31 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> sample
 }
 
 AudioClip::AudioClip(std::string name, int sampleRate, Pcm pcm)
-    : name_(std::move(name)), sampleRate_(sampleRate), pcm_(std::move(pcm.samples)) {
-    if (sampleRate_ < 1) {
-        Log::error("audio: clip \"" + name_ + "\" has no valid sample rate, it stays silent");
-        sampleRate_ = 1;
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      frames_(pcm.samples.size()),
+      pcm_(std::move(pcm.samples)) {
+    if (!validRate()) {
         pcm_.clear();
     }
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, std::size_t frames,
+                     std::function<Pcm()> make)
+    : name_(std::move(name)), sampleRate_(sampleRate), frames_(frames), make_(std::move(make)) {
+    if (!validRate()) {
+        make_ = nullptr;
+    }
+}
+
+bool AudioClip::validRate() {
+    if (sampleRate_ >= 1) {
+        return true;
+    }
+    Log::error("audio: clip \"" + name_ + "\" has no valid sample rate, it stays silent");
+    sampleRate_ = 1;
+    frames_ = 0;
+    return false;
 }
 
 std::int16_t AudioClip::pcmOf(double sample) {
@@ -36,9 +55,20 @@ std::int16_t AudioClip::pcmOf(double sample) {
     return static_cast<std::int16_t>(std::lround(clamped * kFullScale));
 }
 
+std::vector<std::int16_t> AudioClip::pcm() const {
+    if (!make_) {
+        return pcm_;
+    }
+    std::vector<std::int16_t> made = make_().samples;
+    // The length the sources have timed their playback by, whatever the maker gave.
+    made.resize(frames_);
+    return made;
+}
+
 std::vector<float> AudioClip::samples() const {
-    std::vector<float> samples(pcm_.size());
-    std::transform(pcm_.begin(), pcm_.end(), samples.begin(),
+    const std::vector<std::int16_t> pcm = this->pcm();
+    std::vector<float> samples(pcm.size());
+    std::transform(pcm.begin(), pcm.end(), samples.begin(),
                    [](std::int16_t s) { return static_cast<float>(s) / kFullScale; });
     return samples;
 }
@@ -46,11 +76,11 @@ std::vector<float> AudioClip::samples() const {
 AudioClip::~AudioClip() = default;
 
 double AudioClip::length() const {
-    return static_cast<double>(pcm_.size()) / sampleRate_;
+    return static_cast<double>(frames_) / sampleRate_;
 }
 
 unsigned AudioClip::deviceBuffer() const {
-    if (pcm_.empty() || !AudioDevice::available()) {
+    if (frames_ == 0 || !AudioDevice::available()) {
         return 0;
     }
     // A buffer released by a closed device is uploaded again to the one open now.

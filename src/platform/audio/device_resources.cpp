@@ -42,7 +42,8 @@ DeviceBuffer::DeviceBuffer(const AudioClip& clip) {
     if (alGetError() != AL_NO_ERROR) {
         id_ = 0;
     } else {
-        const std::vector<std::int16_t>& pcm = clip.pcm();
+        // The device copies the samples: made for the upload, they go with it.
+        const std::vector<std::int16_t> pcm = clip.pcm();
         alBufferData(id_, AL_FORMAT_MONO16, pcm.data(),
                      static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip.sampleRate());
         if (alGetError() != AL_NO_ERROR) {

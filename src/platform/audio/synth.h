@@ -1,8 +1,9 @@
 #pragma once
 // A small deterministic synthesizer: tones of simple waveforms shaped by ADSR envelopes, mixed
-// into a clip. The same recipe always gives the same samples.
+// into a clip. The same recipe always gives the same samples, so a clip keeps the recipe and mixes
+// it whenever its samples are needed: a sound never played costs nothing.
 #include <cstddef>
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,17 @@ public:
     AudioClipPtr render(std::string name, float peak, const Compression& compression) const;
 
 private:
-    int sampleRate_;
-    bool wrap_;
-    std::vector<double> mix_;
+    struct Recipe {
+        int sampleRate;
+        bool wrap;
+        std::size_t frames;
+        std::vector<Tone> tones;
+    };
+    Recipe recipe_;
 
-    // Advanced per noise tone, so two noise tones differ but a recipe always repeats itself.
-    std::uint32_t noiseSeed_ = 0x9E3779B9u;
+    AudioClipPtr clip(std::string name, float peak, std::optional<Compression> compression) const;
+    static AudioClip::Pcm make(const Recipe& recipe, float peak,
+                               const std::optional<Compression>& compression);
 };
 
 }  // namespace engine

@@ -35,3 +35,38 @@ TEST(AudioClip, WithoutASampleRateIsEmpty) {
     EXPECT_TRUE(
         engine::Log::contains("audio: clip \"broken\" has no valid sample rate, it stays silent"));
 }
+
+// A synthesized clip: its length is known without its samples, which are made each time they
+// are asked for and never kept.
+TEST(AudioClip, MadeClipMakesItsSamplesOnlyWhenAskedAndKeepsNone) {
+    int made = 0;
+    std::size_t given = 4;
+    const AudioClip clip("made", 8, 4, [&] {
+        ++made;
+        return AudioClip::Pcm{std::vector<std::int16_t>(given, 16384)};
+    });
+    EXPECT_EQ(clip.frames(), 4u);
+    EXPECT_DOUBLE_EQ(clip.length(), 0.5);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(clip.samples(), std::vector<float>(4, 16384 / 32767.0f));
+    EXPECT_EQ(clip.pcm().size(), 4u);
+    EXPECT_EQ(made, 2);
+    // A maker that gives another length is held to the one the clip was timed by.
+    for (const std::size_t wrong : {std::size_t{2}, std::size_t{9}}) {
+        SCOPED_TRACE(wrong);
+        given = wrong;
+        EXPECT_EQ(clip.pcm().size(), 4u);
+    }
+}
+
+TEST(AudioClip, MadeClipWithoutASampleRateIsEmptyAndNeverMade) {
+    engine::Log::setQuiet(true);
+    int made = 0;
+    const AudioClip clip("broken", 0, 100, [&] {
+        ++made;
+        return AudioClip::Pcm{std::vector<std::int16_t>(100)};
+    });
+    EXPECT_EQ(clip.frames(), 0u);
+    EXPECT_TRUE(clip.samples().empty());
+    EXPECT_EQ(made, 0);
+}

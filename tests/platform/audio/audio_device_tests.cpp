@@ -77,3 +77,28 @@ TEST_P(AudioDeviceTest, NoDeviceOpensNothingUntilAReset) {
     engine::Statics::resetAll();
     EXPECT_EQ(AudioDevice::open(), hasDevice());
 }
+
+// A synthesized clip is made for the device that plays it, once, or again for a device opened
+// later; a game without a device never makes it.
+TEST_P(AudioDeviceTest, MadeClipIsMadeOncePerDeviceAndNeverWithoutOne) {
+    int made = 0;
+    const auto clip = std::make_shared<const engine::AudioClip>("made", 8000, 16000, [&made] {
+        ++made;
+        return engine::AudioClip::Pcm{std::vector<std::int16_t>(16000)};
+    });
+    engine::AudioSource& s = source(clip);
+    s.play();
+    s.stop();
+    s.play();
+    EXPECT_EQ(made, hasDevice() ? 1 : 0);
+    expectDeviceAt(s, 0.0);
+
+    AudioDevice::close();
+    EXPECT_EQ(AudioDevice::open(), hasDevice());
+    clip->prepare();
+    EXPECT_EQ(made, hasDevice() ? 2 : 0);
+    s.stop();
+    s.play();
+    EXPECT_EQ(made, hasDevice() ? 2 : 0);
+    expectDeviceAt(s, 0.0);
+}
