@@ -26,10 +26,7 @@ GlyphAtlas::~GlyphAtlas() {
 
 bool GlyphAtlas::init() {
     glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    const std::vector<std::uint8_t> empty(static_cast<std::size_t>(kSize) * kSize, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, empty.data());
+    allocate();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -37,9 +34,22 @@ bool GlyphAtlas::init() {
     return texture_ != 0;
 }
 
+void GlyphAtlas::allocate() {
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    const std::vector<std::uint8_t> empty(static_cast<std::size_t>(size_) * size_, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, empty.data());
+}
+
 void GlyphAtlas::clear() {
     glyphs_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
+    if (wanted_ > size_) {
+        while (size_ < wanted_) {
+            size_ *= 2;
+        }
+        allocate();
+    }
 }
 
 std::optional<AtlasGlyph> GlyphAtlas::find(FontLibrary& fonts, FontFace face, std::uint32_t index,
@@ -63,18 +73,20 @@ std::optional<AtlasGlyph> GlyphAtlas::find(FontLibrary& fonts, FontFace face, st
     }
     const int cellWidth = bitmap.width + 2 * kPadding;
     const int cellHeight = bitmap.height + 2 * kPadding;
-    if (cellWidth > kSize || cellHeight > kSize) {
+    if (cellWidth > kLargestSize || cellHeight > kLargestSize) {
         // Larger than the whole atlas: drawn as nothing rather than over other glyphs.
         glyph.width = glyph.height = 0;
         glyphs_.emplace(key, glyph);
         return glyph;
     }
-    if (shelfX_ + cellWidth > kSize) {
+    if (shelfX_ + cellWidth > size_) {
         shelfX_ = 0;
         shelfY_ += shelfHeight_;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + cellHeight > kSize) {
+    if (shelfY_ + cellHeight > size_ || cellWidth > size_) {
+        // Twice the size for a full atlas, or what an empty one needs to hold this bitmap.
+        wanted_ = std::min(std::max({size_ * 2, cellWidth, cellHeight}), kLargestSize);
         return std::nullopt;
     }
     staging_.assign(static_cast<std::size_t>(cellWidth) * cellHeight, 0);
@@ -88,7 +100,7 @@ std::optional<AtlasGlyph> GlyphAtlas::find(FontLibrary& fonts, FontFace face, st
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, cellWidth, cellHeight, GL_RED,
                     GL_UNSIGNED_BYTE, staging_.data());
-    constexpr float texel = 1.0f / kSize;
+    const float texel = 1.0f / static_cast<float>(size_);
     glyph.u0 = static_cast<float>(shelfX_ + kPadding) * texel;
     glyph.v0 = static_cast<float>(shelfY_ + kPadding) * texel;
     glyph.u1 = static_cast<float>(shelfX_ + kPadding + bitmap.width) * texel;

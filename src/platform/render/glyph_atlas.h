@@ -1,6 +1,7 @@
 #pragma once
-// One texture holding every glyph bitmap drawn so far, packed in shelves. A full atlas is
-// emptied and filled again from the glyphs still in use.
+// One texture holding every glyph bitmap drawn so far, packed in shelves. It starts small (a menu
+// needs a few hundred glyphs) and a full one grows as it is emptied, up to its largest size; a
+// full atlas at its largest is emptied and filled again from the glyphs still in use.
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -24,7 +25,8 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
 public:
-    static constexpr int kSize = 1024;
+    static constexpr int kFirstSize = 256;
+    static constexpr int kLargestSize = 1024;
 
     GlyphAtlas() = default;
     ~GlyphAtlas();
@@ -34,11 +36,14 @@ public:
     // Needs a current GL context.
     bool init();
     GLuint texture() const { return texture_; }
+    // Texels a side.
+    int size() const { return size_; }
 
     // The glyph's bitmap, rasterized on first use. Nothing when the atlas has no room left:
     // draw what uses it, clear() and ask again.
     std::optional<AtlasGlyph> find(FontLibrary& fonts, FontFace face, std::uint32_t index,
                                    int pixelSize, float outline);
+    // Empties the atlas; one found full grows (its texture starts over, twice the size).
     void clear();
 
 private:
@@ -54,12 +59,17 @@ private:
     };
 
     GLuint texture_ = 0;
+    int size_ = kFirstSize;
+    // The size a glyph that found no room asked for; clear() grows to it.
+    int wanted_ = kFirstSize;
     std::unordered_map<Key, AtlasGlyph, KeyHash> glyphs_;
     int shelfX_ = 0;
     int shelfY_ = 0;
     int shelfHeight_ = 0;
     // One bitmap with its empty border, kept to spare an allocation per glyph.
     std::vector<std::uint8_t> staging_;
+
+    void allocate();
 };
 
 }  // namespace engine

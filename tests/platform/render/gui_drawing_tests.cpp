@@ -262,14 +262,22 @@ TEST(GlyphAtlasTest, ABitmapPlacedAfterAClearHasAnEmptyBorder) {
     const engine::GlyphRef dot = fonts.glyphFor(engine::FontWeight::Bold, U'.');
     engine::GlyphAtlas atlas;
     ASSERT_TRUE(atlas.init());
-    // Fill the atlas with large letters, then start it over with a small one.
-    for (int size = 200; atlas.find(fonts, block.face, block.index, size, 0); ++size) {
+    // Fill the atlas with large letters until it can grow no more, then start it over with a
+    // small one.
+    for (int size = 200;; ++size) {
+        if (!atlas.find(fonts, block.face, block.index, size, 0)) {
+            if (atlas.size() == engine::GlyphAtlas::kLargestSize) {
+                break;
+            }
+            atlas.clear();
+        }
     }
     atlas.clear();
+    ASSERT_EQ(atlas.size(), engine::GlyphAtlas::kLargestSize);
     const std::optional<engine::AtlasGlyph> placed = atlas.find(fonts, dot.face, dot.index, 20, 0);
     ASSERT_TRUE(placed && placed->width > 0);
 
-    constexpr int kSize = engine::GlyphAtlas::kSize;
+    const int kSize = atlas.size();
     std::vector<std::uint8_t> texels(static_cast<size_t>(kSize) * kSize);
     glBindTexture(GL_TEXTURE_2D, atlas.texture());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -288,4 +296,69 @@ TEST(GlyphAtlasTest, ABitmapPlacedAfterAClearHasAnEmptyBorder) {
         }
     }
     EXPECT_EQ(lit, 0) << "texels lit around the new bitmap";
+}
+
+// The atlas starts small: a full one grows as it is emptied, to twice its size or to what a
+// bitmap too large for it needs, and no further than its largest size.
+TEST(GlyphAtlasTest, StartsSmallAndGrowsWhenFull) {
+    render_testing::OffscreenContext context{16, 16};
+    ASSERT_TRUE(context.ok()) << context.error();
+    engine::FontLibrary fonts;
+    const engine::GlyphRef m = fonts.glyphFor(engine::FontWeight::Bold, U'M');
+    engine::GlyphAtlas atlas;
+    ASSERT_TRUE(atlas.init());
+    EXPECT_EQ(atlas.size(), engine::GlyphAtlas::kFirstSize);
+    const auto find = [&](int pixelSize) {
+        return atlas.find(fonts, m.face, m.index, pixelSize, 0);
+    };
+    const std::optional<engine::AtlasGlyph> first = find(40);
+    ASSERT_TRUE(first && first->width > 0);
+    int size = 41;
+    while (find(size)) {
+        ++size;
+    }
+    EXPECT_EQ(atlas.size(), engine::GlyphAtlas::kFirstSize) << "full, it grows only when emptied";
+    atlas.clear();
+    EXPECT_EQ(atlas.size(), 2 * engine::GlyphAtlas::kFirstSize);
+    const std::optional<engine::AtlasGlyph> again = find(40);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->width, first->width);
+    EXPECT_EQ(again->height, first->height);
+    EXPECT_TRUE(find(size)) << "the glyph that found no room has it now";
+
+    // A bitmap wider than the atlas: it grows at once to what holds it.
+    EXPECT_FALSE(find(700));
+    atlas.clear();
+    EXPECT_EQ(atlas.size(), engine::GlyphAtlas::kLargestSize);
+    const std::optional<engine::AtlasGlyph> large = find(700);
+    ASSERT_TRUE(large);
+    EXPECT_GT(large->width, 2 * engine::GlyphAtlas::kFirstSize);
+    // Larger than the largest atlas: drawn as nothing, and the atlas stays as it is.
+    const std::optional<engine::AtlasGlyph> huge = find(1500);
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->width, 0);
+    atlas.clear();
+    EXPECT_EQ(atlas.size(), engine::GlyphAtlas::kLargestSize);
+}
+
+// Text that fills the small atlas in the middle of a frame is drawn whole: what was drawn before
+// it grew and what after look as they do once it has grown.
+TEST_F(GuiDrawingTest, TextDrawnWhileTheAtlasGrowsLooksAsOnceItHasGrown) {
+    const auto rows = [] {
+        const char* const letters[] = {"ABCDEFGH", "IJKLMNOP", "QRSTUVWX",
+                                       "abcdefgh", "ijklmnop", "qrstuvwx"};
+        float y = 0;
+        for (const char* row : letters) {
+            engine::Gui::label({0, y, 160, 30}, row, y < 40 ? "texto" : "contorno");
+            y += 15;
+        }
+    };
+    frameWith(rows);
+    // Three times the size: the glyphs outgrow the first atlas and the one after it.
+    const engine::Image growing = renderer->renderImage(3);
+    const engine::Image grown = renderer->renderImage(3);
+    ASSERT_EQ(growing.rgba.size(), grown.rgba.size());
+    EXPECT_TRUE(growing.rgba == grown.rgba);
+    const engine::Image empty = frameWith([] {});
+    EXPECT_GT(changed(frameWith(rows), empty, {0, 0, 160, 90}).first, 1000);
 }
