@@ -4,6 +4,7 @@
 # build-web/prefix/ and kept there; delete that folder to build them anew.
 #   bash scripts/web.sh            set up, build the libraries when missing, build the bundle
 #   bash scripts/web.sh --env      print the environment lines the build uses (for a shell)
+#   WEB_PROFILING=1 bash scripts/web.sh   the same, the wasm keeping its functions' names
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -170,6 +171,7 @@ build_game() {
   echo "web: game"
   emcmake cmake -S . -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZEMBRA_WEB_PREFIX="$prefix" -DZEMBRA_WEB_ASSETS="$out/game/web-assets" \
+    -DZEMBRA_WEB_PROFILING="$([ "${WEB_PROFILING:-0}" = 1 ] && echo ON || echo OFF)" \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR= -Wno-dev >"$out/game.log" 2>&1 ||
     { tail -30 "$out/game.log"; exit 1; }
   # The packed assets are an input the build cannot see: link again whenever they are staged.

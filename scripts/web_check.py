@@ -6,6 +6,8 @@
     web_check.py --measure [--runs N] URL OUTDIR [GAME_BENCH]  the figures of the README,
                                          beside the native build's headless run frame when given
                                          its game_bench; the heap after each of N runs (10)
+    web_check.py --profile URL OUTDIR    a run frame's calls into JavaScript and its CPU profile
+                                         (OUTDIR/profile.json)
 
 The page is loaded at a 540x960 phone viewport with touch and sensor emulation; it reads every
 frame's trace line from the console (?trace=1). Exits non-zero, naming the check, on a failure.
@@ -181,6 +183,29 @@ GAMEPAD = """(() => {
     button(i, down) { pad.buttons[i] = {pressed: down, touched: down, value: down ? 1 : 0}; changed(); },
     axis(i, value) { pad.axes[i] = value; changed(); },
   };
+})();"""
+
+
+# Counts the module's calls into JavaScript: every import is wrapped as the module is instantiated,
+# keyed by the JavaScript function's name (an EM_ASM block by its code's address as well), into
+# window.zembraCrossings.
+CROSSINGS = """(() => {
+  const counts = window.zembraCrossings = {};
+  const wrap = (imports) => {
+    for (const module of Object.values(imports || {})) {
+      for (const [key, fn] of Object.entries(module)) {
+        if (typeof fn !== "function") continue;
+        const name = fn.name || key;
+        module[key] = name.startsWith("_emscripten_asm_const")
+          ? function(code, ...rest) { const k = name + ":" + code; counts[k] = (counts[k] || 0) + 1; return fn.call(this, code, ...rest); }
+          : function(...args) { counts[name] = (counts[name] || 0) + 1; return fn.apply(this, args); };
+      }
+    }
+  };
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function(source, imports) { wrap(imports); return instantiate.call(this, source, imports); };
+  const streaming = WebAssembly.instantiateStreaming;
+  WebAssembly.instantiateStreaming = function(source, imports) { wrap(imports); return streaming.call(this, source, imports); };
 })();"""
 
 
@@ -869,8 +894,100 @@ def native_frame_ms(game_bench):
             "at_60hz": ms(benches["RunFrameAt60Hz"], "real_time")}
 
 
+def profile(url, out, counted_runs=4, profiled_runs=8):
+    """Where a back-to-back run frame's time goes, in runs with a finger held (three times 40
+    frames a run, as --measure takes them): the module's calls into JavaScript a frame, by
+    function, and the CPU profile's time by function, its own and with what it calls (wasm
+    functions by name when the bundle is linked with WEB_PROFILING=1)."""
+    with chromium() as browser:
+        page = Page(browser)
+        page.add_script(CROSSINGS)
+        page.navigate(url + "?trace=1&seed=7&ads=0")
+        page.wait_for("the main menu", lambda t: t["screen"] == "menu", 30)
+        page.run_for(1.0)
+        browser.send("Profiler.enable")
+        browser.send("Profiler.setSamplingInterval", {"interval": 50})
+        counted, took, counts, profiles = 0, 0.0, {}, []
+        for run in range(counted_runs + profiled_runs):
+            page.tap("btJogar" if run == 0 else "btReplayTelaDePontos")
+            page.wait_for(f"run {run + 1}", lambda t: t["screen"] == "run" and "z" in t, 30)
+            page.tilt(0.0)
+            page.touch("touchStart", [270, 700])
+            page.run_for(0.3)
+            if run < counted_runs:
+                for _ in range(3):
+                    # In one script, so that no animation frame's calls come between.
+                    ms, crossed = page.b.evaluate("""(() => {
+                        Object.keys(zembraCrossings).forEach((k) => delete zembraCrossings[k]);
+                        const ms = Module.zembraTest.framesBackToBack(40);
+                        return [ms, Object.assign({}, zembraCrossings)]; })()""")
+                    took += ms
+                    for key, count in crossed.items():
+                        counts[key] = counts.get(key, 0) + count
+                    counted += 40
+            else:
+                browser.send("Profiler.start")
+                for _ in range(3):
+                    page.b.evaluate("Module.zembraTest.framesBackToBack(40)")
+                profiles.append(browser.send("Profiler.stop")["profile"])
+            page.touch("touchEnd")
+            page.tilt(0.9)
+            page.wait_for("the fall", lambda t: t.get("fallen") is True, 40)
+            page.wait_for("the score screen", lambda t: t["screen"] == "score", 15)
+            page.tilt(0.0)
+            page.run_for(1.0)
+        sources = page.b.evaluate("""Object.fromEntries(Object.keys(window.ASM_CONSTS || {}).map(
+            (k) => [k, String(ASM_CONSTS[k]).replace(/\\s+/g, " ").slice(0, 100)]))""")
+    calls = []
+    for key, count in sorted(counts.items(), key=lambda kv: -kv[1]):
+        name, _, code = key.partition(":")
+        calls.append({"function": name + (f" {sources.get(code, code)}" if code else ""),
+                      "per_frame": round(count / counted, 3)})
+    own, total, sampled = {}, {}, 0
+    for samples in profiles:
+        nodes = {n["id"]: n for n in samples["nodes"]}
+        parent = {c: n["id"] for n in samples["nodes"] for c in n.get("children", [])}
+        for node_id, delta in zip(samples["samples"], samples["timeDeltas"]):
+            names, at = set(), node_id
+            while at is not None:
+                names.add(nodes[at]["callFrame"]["functionName"] or "(anonymous)")
+                at = parent.get(at)
+            # Only the frames run back to back, not the browser's own work between the scripts.
+            if "framesBackToBack" not in names:
+                continue
+            name = nodes[node_id]["callFrame"]["functionName"] or "(anonymous)"
+            own[name] = own.get(name, 0) + delta
+            for n in names:
+                total[n] = total.get(n, 0) + delta
+            sampled += delta
+
+    def top(table):
+        return [{"function": k, "share": round(v / max(sampled, 1), 4)}
+                for k, v in sorted(table.items(), key=lambda kv: -kv[1])[:80]]
+
+    result = {"frame_ms_while_counting": round(took / counted, 4),
+              "calls_into_javascript_per_frame": calls, "own_time": top(own), "with_callees": top(total)}
+    with open(os.path.join(out, "profile.json"), "w") as f:
+        json.dump(result, f, indent=1)
+    print("calls into JavaScript a back-to-back run frame:")
+    for c in calls[:30]:
+        print(f"  {c['per_frame']:8.3f}  {c['function']}")
+    print("own time (share of the profile):")
+    for c in result["own_time"][:40]:
+        print(f"  {100 * c['share']:6.2f} %  {c['function']}")
+    return result
+
+
 def main():
     args = sys.argv[1:]
+    if args[:1] == ["--profile"] and len(args) == 3:
+        os.makedirs(args[2], exist_ok=True)
+        try:
+            profile(args[1], args[2])
+        except Failure as failure:
+            print(f"web profile failed: {failure}", file=sys.stderr)
+            return 1
+        return 0
     measuring = args and args[0] == "--measure"
     runs = 10
     if measuring:

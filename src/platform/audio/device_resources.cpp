@@ -31,6 +31,10 @@ void DeviceResources::releaseAll() {
     for (DeviceSource* s : sources) {
         s->release();
     }
+    for (const DeviceSource::Idle& idle : idleSources) {
+        alDeleteSources(1, &idle.id);
+    }
+    idleSources.clear();
     for (DeviceBuffer* b : buffers) {
         b->release();
     }
@@ -73,6 +77,16 @@ void DeviceBuffer::release() {
 }
 
 DeviceSource::DeviceSource() {
+    DeviceResources& resources = DeviceResources::get();
+    if (!resources.idleSources.empty()) {
+        const Idle idle = resources.idleSources.back();
+        resources.idleSources.pop_back();
+        id_ = idle.id;
+        loop_ = idle.loop;
+        gain_ = idle.gain;
+        resources.sources.push_back(this);
+        return;
+    }
     alGetError();
     alGenSources(1, &id_);
     if (alGetError() != AL_NO_ERROR) {
@@ -85,62 +99,88 @@ DeviceSource::DeviceSource() {
     alSourcei(id_, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(id_, AL_POSITION, 0, 0, 0);
     alSourcef(id_, AL_ROLLOFF_FACTOR, 0);
-    DeviceResources::get().sources.push_back(this);
+    resources.sources.push_back(this);
 }
 
 DeviceSource::~DeviceSource() {
-    release();
+    if (id_ == 0) {
+        return;
+    }
+    // Silent and detached, as a new source is, so that its old buffer can go.
+    attach(0);
+    DeviceResources& resources = DeviceResources::get();
+    resources.idleSources.push_back({id_, loop_, gain_});
+    forget(resources.sources, this);
 }
 
 void DeviceSource::release() {
     if (id_ == 0) {
         return;
     }
-    alSourceStop(id_);
-    alSourcei(id_, AL_BUFFER, 0);
+    attach(0);
     alDeleteSources(1, &id_);
     id_ = 0;
-    buffer_ = 0;
     forget(DeviceResources::get().sources, this);
+}
+
+// Stops the source unless it is known to be stopped already.
+void DeviceSource::halt() {
+    if (last_ != Command::Stop) {
+        alSourceStop(id_);
+        last_ = Command::Stop;
+    }
 }
 
 void DeviceSource::attach(unsigned buffer) {
     if (id_ == 0 || buffer == buffer_) {
         return;
     }
-    alSourceStop(id_);
+    halt();
     alSourcei(id_, AL_BUFFER, static_cast<ALint>(buffer));
     buffer_ = buffer;
 }
 
+// Playing a stopped source, or a playing one, starts it from its beginning; only a paused one
+// or one that starts further in needs stopping first.
 void DeviceSource::play(double seconds, bool loop, float gain) {
     if (id_ == 0 || buffer_ == 0) {
         return;
     }
-    alSourceStop(id_);
-    alSourcei(id_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alSourcef(id_, AL_GAIN, gain);
-    gain_ = gain;
-    // Set on a stopped source, the offset is where the next play begins.
-    setOffset(seconds);
+    const bool fromStart = seconds <= 0;
+    if (!fromStart || last_ == Command::Pause) {
+        alSourceStop(id_);
+        last_ = Command::Stop;
+    }
+    setLoop(loop);
+    if (gain != gain_) {
+        alSourcef(id_, AL_GAIN, gain);
+        gain_ = gain;
+    }
+    if (!fromStart) {
+        // Set on a stopped source, the offset is where the next play begins.
+        setOffset(seconds);
+    }
     alSourcePlay(id_);
+    last_ = Command::Play;
 }
 
 void DeviceSource::pause() {
-    if (id_ != 0) {
+    if (id_ != 0 && last_ == Command::Play) {
         alSourcePause(id_);
+        last_ = Command::Pause;
     }
 }
 
 void DeviceSource::stop() {
     if (id_ != 0) {
-        alSourceStop(id_);
+        halt();
     }
 }
 
 void DeviceSource::setLoop(bool loop) {
-    if (id_ != 0) {
+    if (id_ != 0 && loop != loop_) {
         alSourcei(id_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        loop_ = loop;
     }
 }
 

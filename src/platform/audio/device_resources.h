@@ -30,9 +30,13 @@ private:
     bool refused_ = false;
 };
 
-// One OpenAL source set up for non-positional playback.
+// One OpenAL source set up for non-positional playback. It keeps what it last told the device
+// (its state, looping, gain) and hands over only what changes: in the browser every call is a
+// crossing into JavaScript, and some rebuild part of the audio graph.
 class DeviceSource {
 public:
+    // Takes a source a destroyed DeviceSource gave back, if any, before making one: making one
+    // costs the browser's OpenAL new audio nodes, and every run's scene makes its sources anew.
     DeviceSource();
     ~DeviceSource();
     DeviceSource(const DeviceSource&) = delete;
@@ -41,6 +45,7 @@ public:
     unsigned id() const { return id_; }
     // The device had no source left to give; asking again would only repeat the failure.
     bool refused() const { return refused_; }
+    // Deletes the device's source (the device is closing).
     void release();
 
     // Attaches a buffer (0 detaches); the source is stopped first, as OpenAL requires.
@@ -58,19 +63,35 @@ public:
     double seconds() const;
     float gain() const;
 
+    // A source between owners, stopped and without a buffer, and its settings as the device has
+    // them.
+    struct Idle {
+        unsigned id;
+        bool loop;
+        float gain;
+    };
+
 private:
+    // The last command given: a source told to play may since have stopped at its clip's end,
+    // which only the device knows; one told to stop or pause is as it was told.
+    enum class Command { Stop, Play, Pause };
+
     unsigned id_ = 0;
     unsigned buffer_ = 0;
     bool refused_ = false;
-    float gain_ = 1;  // as the device has it
+    Command last_ = Command::Stop;
+    bool loop_ = false;
+    float gain_ = 1;
 
+    void halt();
     void setOffset(double seconds);
 };
 
-// What the device releases when it closes: sources first, since a buffer still attached to a
-// source cannot be deleted.
+// What the device releases when it closes: sources first (the idle ones too), since a buffer
+// still attached to a source cannot be deleted.
 struct DeviceResources {
     std::vector<DeviceSource*> sources;
+    std::vector<DeviceSource::Idle> idleSources;
     std::vector<DeviceBuffer*> buffers;
 
     static DeviceResources& get();

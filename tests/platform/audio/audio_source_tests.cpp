@@ -306,3 +306,62 @@ TEST_P(AudioSourceTest, DeviceFollowsTheSource) {
     s.stop();
     EXPECT_FALSE(s.devicePlayback()->playing);
 }
+
+// The device is told only what changed, so what it plays must still follow every path of the
+// source: a play while playing starts over, a play after a pause resumes, one after a stop or the
+// clip's end starts from the beginning. The device's own clock runs in real time.
+TEST_P(AudioSourceTest, DeviceStartsWhereTheSourceSays) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* path;
+        bool pauseFirst;
+        bool stopFirst;
+        double clipSeconds;
+        double expected;
+    };
+    for (const Case c : {Case{"play while playing", false, false, 5.0, 0.0},
+                         Case{"play after a pause", true, false, 5.0, 0.5},
+                         Case{"play after a pause and a stop", true, true, 5.0, 0.0},
+                         Case{"play after a stop", false, true, 5.0, 0.0},
+                         Case{"play after the clip ended", false, false, 0.2, 0.0}}) {
+        SCOPED_TRACE(c.path);
+        AudioSource& s = source(clip(c.clipSeconds));
+        s.play();
+        std::this_thread::sleep_for(milliseconds(500));
+        runFor(0.5, 0.25);
+        if (c.pauseFirst) {
+            s.pause();
+            std::this_thread::sleep_for(milliseconds(500));
+        }
+        if (c.stopFirst) {
+            s.stop();
+        }
+        s.play();
+        EXPECT_TRUE(s.isPlaying());
+        EXPECT_NEAR(s.time(), c.expected, 1e-9);
+        expectDeviceAt(s, c.expected);
+        s.object().destroy();
+        frame();
+    }
+}
+
+// Sources outlive their owners on the device and serve the next ones, which must not inherit the
+// old owner's loop or gain.
+TEST_P(AudioSourceTest, ASourceAfterAnotherPlaysWithItsOwnSettings) {
+    AudioSource& old = source(clip(5.0), true);
+    old.setVolume(0.3f);
+    old.play();
+    old.object().destroy();
+    frame();
+
+    AudioSource& s = source(clip(0.1));
+    s.play();
+    if (!hasDevice()) {
+        EXPECT_FALSE(s.devicePlayback().has_value());
+        return;
+    }
+    EXPECT_TRUE(s.devicePlayback()->playing);
+    EXPECT_EQ(s.devicePlayback()->gain, 1.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(s.devicePlayback()->playing);  // played once, not looped
+}
