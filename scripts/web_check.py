@@ -471,11 +471,21 @@ def free_port():
 def play_a_run(page, button):
     """Taps `button` into a run, walks a few metres with a finger held, then falls; the fall's
     trace line."""
+    start_walking(page, button)
+    page.run_for(2.0)
+    return fall_to_score(page)
+
+
+def start_walking(page, button, what="a run"):
+    """Taps `button` into a run and holds a finger down, the phone upright."""
     page.tap(button)
-    page.wait_for("a run", lambda t: t["screen"] == "run" and "z" in t, 30)
+    page.wait_for(what, lambda t: t["screen"] == "run" and "z" in t, 30)
     page.tilt(0.0)
     page.touch("touchStart", [270, 700])
-    page.run_for(2.0)
+
+
+def fall_to_score(page):
+    """Lets go and tilts the walker over; the fall's trace line once the score screen is up."""
     page.touch("touchEnd")
     page.tilt(0.9)
     fell = page.wait_for("the fall", lambda t: t.get("fallen") is True, 40)
@@ -811,6 +821,10 @@ def gamepad_checks(browser, url):
     check("B pauses the run", True)
 
 
+# Runs the frames run back to back leave out of their figure.
+WARM_UP_RUNS = 2
+
+
 def measure(url, out, native=None, runs=10):
     """First frame after navigation, frame rate and frame work in runs, memory over `runs` runs."""
     with chromium() as browser:
@@ -823,10 +837,7 @@ def measure(url, out, native=None, runs=10):
         page.run_for(1.5)
         heap, sqlite, intervals, work, drawing, back_to_back = [], [], [], [], [], []
         for run in range(runs):
-            page.tap("btJogar" if run == 0 else "btReplayTelaDePontos")
-            page.wait_for(f"run {run + 1}", lambda t: t["screen"] == "run" and "z" in t, 30)
-            page.tilt(0.0)
-            page.touch("touchStart", [270, 700])
+            start_walking(page, "btJogar" if run == 0 else "btReplayTelaDePontos", f"run {run + 1}")
             before = page.b.evaluate("Module.zembraPage.frameWork.slice()")
             sample = page.b.evaluate("""new Promise((done) => {
                 const times = []; let last = performance.now();
@@ -838,14 +849,10 @@ def measure(url, out, native=None, runs=10):
             frames = max(1, after[1] - before[1])
             work.append(1000 * (after[0] - before[0]) / frames)
             drawing.append(1000 * (after[2] - before[2]) / frames)
-            # The same run's next seconds at once, undrawn, as the native benchmark's frames come.
-            for _ in range(3):
-                back_to_back.append(page.b.evaluate("Module.zembraTest.framesBackToBack(40)") / 40)
-            page.touch("touchEnd")
-            page.tilt(0.9)
-            page.wait_for("the fall", lambda t: t.get("fallen") is True, 40)
-            page.wait_for("the score screen", lambda t: t["screen"] == "score", 15)
-            page.tilt(0.0)
+            # The same run's next two seconds at once, undrawn, as the native benchmark's frames
+            # come (in one go: the page's clock ticks in tenths of a millisecond).
+            back_to_back.append(page.b.evaluate("Module.zembraTest.framesBackToBack(120)") / 120)
+            fall_to_score(page)
             # Once the score has counted up, the score screen's heap stays put.
             page.run_for(2.5)
             heap.append(page.b.evaluate("Module.zembraTest.heapUsed()"))
@@ -861,7 +868,10 @@ def measure(url, out, native=None, runs=10):
             "frame_work_ms": median(work),
             "frame_drawing_ms": median(drawing),
             "frame_game_ms": median([w - d for w, d in zip(work, drawing)]),
-            "frame_game_back_to_back_ms": median(back_to_back),
+            # The browser compiles the wasm's hot functions fully only once they have run a
+            # while: the first runs' frames are the quicker compiler's.
+            "frame_game_back_to_back_ms": median(back_to_back[WARM_UP_RUNS:] or back_to_back),
+            "frame_game_back_to_back_each_run_ms": [round(b, 4) for b in back_to_back],
             "heap_used_after_each_run": heap,
             f"heap_growth_from_run_2_to_{runs}": heap[-1] - heap[1],
             "sqlite_used_after_each_run": sqlite,
@@ -881,11 +891,13 @@ def measure(url, out, native=None, runs=10):
 def native_frame_ms(game_bench):
     """The native build's headless run frame (the game without drawing) from its benchmark, the
     walker walking while an automatic player balances him: back to back (CPU time) and one frame
-    in each 60th of a second (wall time of the frame)."""
-    run = subprocess.run([game_bench, "--benchmark_filter=^RunFrame(/m:0/|At60Hz)", "--benchmark_format=json"],
+    in each 60th of a second (wall time of the frame), the median of five repetitions."""
+    run = subprocess.run([game_bench, "--benchmark_filter=^RunFrame(/m:0/|At60Hz)", "--benchmark_format=json",
+                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
                          capture_output=True, text=True, check=True,
                          env=dict(os.environ, ALSOFT_DRIVERS="null", SDL_AUDIODRIVER="dummy"))
-    benches = {b["name"].split("/")[0]: b for b in json.loads(run.stdout)["benchmarks"]}
+    benches = {b["name"].split("/")[0]: b for b in json.loads(run.stdout)["benchmarks"]
+               if b.get("aggregate_name") == "median"}
 
     def ms(bench, key):
         return bench[key] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[bench["time_unit"]]
@@ -899,50 +911,69 @@ def profile(url, out, counted_runs=4, profiled_runs=8):
     frames a run, as --measure takes them): the module's calls into JavaScript a frame, by
     function, and the CPU profile's time by function, its own and with what it calls (wasm
     functions by name when the bundle is linked with WEB_PROFILING=1)."""
-    with chromium() as browser:
-        page = Page(browser)
-        page.add_script(CROSSINGS)
+    def play(page, runs, during):
         page.navigate(url + "?trace=1&seed=7&ads=0")
         page.wait_for("the main menu", lambda t: t["screen"] == "menu", 30)
         page.run_for(1.0)
-        browser.send("Profiler.enable")
-        browser.send("Profiler.setSamplingInterval", {"interval": 50})
-        counted, took, counts, profiles = 0, 0.0, {}, []
-        for run in range(counted_runs + profiled_runs):
-            page.tap("btJogar" if run == 0 else "btReplayTelaDePontos")
-            page.wait_for(f"run {run + 1}", lambda t: t["screen"] == "run" and "z" in t, 30)
-            page.tilt(0.0)
-            page.touch("touchStart", [270, 700])
+        for run in range(runs):
+            start_walking(page, "btJogar" if run == 0 else "btReplayTelaDePontos", f"run {run + 1}")
             page.run_for(0.3)
-            if run < counted_runs:
-                for _ in range(3):
-                    # In one script, so that no animation frame's calls come between.
-                    ms, crossed = page.b.evaluate("""(() => {
-                        Object.keys(zembraCrossings).forEach((k) => delete zembraCrossings[k]);
-                        const ms = Module.zembraTest.framesBackToBack(40);
-                        return [ms, Object.assign({}, zembraCrossings)]; })()""")
-                    took += ms
-                    for key, count in crossed.items():
-                        counts[key] = counts.get(key, 0) + count
-                    counted += 40
-            else:
-                browser.send("Profiler.start")
-                for _ in range(3):
-                    page.b.evaluate("Module.zembraTest.framesBackToBack(40)")
-                profiles.append(browser.send("Profiler.stop")["profile"])
-            page.touch("touchEnd")
-            page.tilt(0.9)
-            page.wait_for("the fall", lambda t: t.get("fallen") is True, 40)
-            page.wait_for("the score screen", lambda t: t["screen"] == "score", 15)
-            page.tilt(0.0)
+            during(page)
+            fall_to_score(page)
             page.run_for(1.0)
+
+    counted, took, counts, profiles = 0, 0.0, {}, []
+    paced, paced_counts = 0, {}
+
+    def sample(page):
+        page.b.send("Profiler.start")
+        for _ in range(3):
+            page.b.evaluate("Module.zembraTest.framesBackToBack(40)")
+        profiles.append(page.b.send("Profiler.stop")["profile"])
+
+    def count(page):
+        nonlocal counted, took, paced
+        for _ in range(3):
+            # In one script, so that no animation frame's calls come between.
+            ms, crossed = page.b.evaluate("""(() => {
+                Object.keys(zembraCrossings).forEach((k) => delete zembraCrossings[k]);
+                const ms = Module.zembraTest.framesBackToBack(40);
+                return [ms, Object.assign({}, zembraCrossings)]; })()""")
+            took += ms
+            for key, n in crossed.items():
+                counts[key] = counts.get(key, 0) + n
+            counted += 40
+        # The frames as the browser paces them, with their drawing.
+        crossed, frames = page.b.evaluate("""new Promise((done) => {
+            Object.keys(zembraCrossings).forEach((k) => delete zembraCrossings[k]);
+            const first = Module.zembraPage.frameWork[1]; let left = 60;
+            function tick() { if (--left > 0) requestAnimationFrame(tick);
+              else done([Object.assign({}, zembraCrossings), Module.zembraPage.frameWork[1] - first]); }
+            requestAnimationFrame(tick); })""")
+        for key, n in crossed.items():
+            paced_counts[key] = paced_counts.get(key, 0) + n
+        paced += frames
+
+    with chromium() as browser:
+        # The profile first, on a page whose calls into JavaScript are not wrapped for counting.
+        page = Page(browser)
+        browser.send("Profiler.enable")
+        browser.send("Profiler.setSamplingInterval", {"interval": 25})
+        play(page, profiled_runs, sample)
+        page = Page(browser)
+        page.add_script(CROSSINGS)
+        play(page, counted_runs, count)
         sources = page.b.evaluate("""Object.fromEntries(Object.keys(window.ASM_CONSTS || {}).map(
             (k) => [k, String(ASM_CONSTS[k]).replace(/\\s+/g, " ").slice(0, 100)]))""")
-    calls = []
-    for key, count in sorted(counts.items(), key=lambda kv: -kv[1]):
-        name, _, code = key.partition(":")
-        calls.append({"function": name + (f" {sources.get(code, code)}" if code else ""),
-                      "per_frame": round(count / counted, 3)})
+    def per_frame(table, frames):
+        calls = []
+        for key, count in sorted(table.items(), key=lambda kv: -kv[1]):
+            name, _, code = key.partition(":")
+            calls.append({"function": name + (f" {sources.get(code, code)}" if code else ""),
+                          "per_frame": round(count / max(frames, 1), 3)})
+        return calls
+
+    calls, paced_calls = per_frame(counts, counted), per_frame(paced_counts, paced)
     own, total, sampled = {}, {}, 0
     for samples in profiles:
         nodes = {n["id"]: n for n in samples["nodes"]}
@@ -966,11 +997,15 @@ def profile(url, out, counted_runs=4, profiled_runs=8):
                 for k, v in sorted(table.items(), key=lambda kv: -kv[1])[:80]]
 
     result = {"frame_ms_while_counting": round(took / counted, 4),
-              "calls_into_javascript_per_frame": calls, "own_time": top(own), "with_callees": top(total)}
+              "calls_into_javascript_per_frame": calls, "calls_into_javascript_per_paced_frame": paced_calls,
+              "own_time": top(own), "with_callees": top(total)}
     with open(os.path.join(out, "profile.json"), "w") as f:
         json.dump(result, f, indent=1)
     print("calls into JavaScript a back-to-back run frame:")
     for c in calls[:30]:
+        print(f"  {c['per_frame']:8.3f}  {c['function']}")
+    print("calls into JavaScript a paced frame, besides the drawing's:")
+    for c in [c for c in paced_calls if not c["function"].startswith("_gl")][:30]:
         print(f"  {c['per_frame']:8.3f}  {c['function']}")
     print("own time (share of the profile):")
     for c in result["own_time"][:40]:
