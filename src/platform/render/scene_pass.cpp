@@ -31,6 +31,51 @@ constexpr float kDistanceSteps = 4;
 // Pixels added round a mesh's area, for the rounding of its edges.
 constexpr int kAreaMargin = 2;
 
+// Which planes of the view volume (left, right, bottom, top, near, far) a clip-space point is
+// outside of, a bit each.
+int outsideOf(const Vector4& c) {
+    return static_cast<int>(c.x < -c.w) | static_cast<int>(c.x > c.w) << 1 |
+           static_cast<int>(c.y < -c.w) << 2 | static_cast<int>(c.y > c.w) << 3 |
+           static_cast<int>(c.z < -c.w) << 4 | static_cast<int>(c.z > c.w) << 5;
+}
+
+// How far inside a plane of the view volume (numbered as in outsideOf) a clip-space point is.
+float inside(const Vector4& c, int plane) {
+    const float along = plane < 2 ? c.x : plane < 4 ? c.y : c.z;
+    return plane % 2 == 0 ? c.w + along : c.w - along;
+}
+
+// The six faces of a box, by corner numbers (bit 0: x, 1: y, 2: z at their most), each round
+// its edge.
+constexpr int kBoxFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                 {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+
+// A face of a box cut down to the view volume in clip space, plane after plane: each cut adds at
+// most one point, so a face keeps at most ten.
+struct ClippedPolygon {
+    std::array<Vector4, 10> points;
+    int count = 0;
+
+    void push(const Vector4& p) { points[count++] = p; }
+
+    ClippedPolygon cut(int plane) const {
+        ClippedPolygon kept;
+        for (int i = 0; i < count; ++i) {
+            const Vector4& a = points[i];
+            const Vector4& b = points[(i + 1) % count];
+            const float da = inside(a, plane);
+            const float db = inside(b, plane);
+            if (da >= 0) {
+                kept.push(a);
+            }
+            if ((da >= 0) != (db >= 0)) {
+                kept.push(glm::mix(a, b, da / (da - db)));
+            }
+        }
+        return kept;
+    }
+};
+
 // The planes of the view volume, each as (normal, offset) with the inside positive.
 std::array<Vector4, 6> frustumPlanes(const Matrix4& m) {
     auto row = [&](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
@@ -294,8 +339,8 @@ void ScenePass::describe(int width, int height, bool withAreas) {
     }
 }
 
-// The screen rectangle of the parts of the mesh's part boxes before the near plane: the mesh
-// shows nowhere else.
+// The screen rectangle of the mesh's part boxes within the view volume: the mesh shows nowhere
+// else.
 PixelArea ScenePass::screenArea(const Item& item, int width, int height) const {
     const Matrix4 toClip = view_.viewProjection * item.model;
     Vector2 low(std::numeric_limits<float>::max());
@@ -305,9 +350,6 @@ PixelArea ScenePass::screenArea(const Item& item, int width, int height) const {
         low = glm::min(low, ndc);
         high = glm::max(high, ndc);
     };
-    // In front of the near plane where z + w >= 0; an edge through it adds the point where it
-    // crosses, whose w is the near distance.
-    auto inFront = [](const Vector4& c) { return c.z + c.w; };
     std::array<Vector4, 8> corners;
     for (const Mesh::Box& box : item.renderer->mesh->parts()) {
         for (int corner = 0; corner < 8; ++corner) {
@@ -316,26 +358,33 @@ PixelArea ScenePass::screenArea(const Item& item, int width, int height) const {
                                 corner & 4 ? box.max.z : box.min.z);
             corners[corner] = toClip * Vector4(point, 1);
         }
-        // A part wholly outside one plane of the view volume shows nowhere.
-        int outside = 0x3f;
+        // Wholly outside one plane of the view volume, the part shows nowhere; wholly inside
+        // all, its corners bound it; else its faces are cut to the volume.
+        int outsideAll = 0x3f;
+        int outsideAny = 0;
         for (const Vector4& c : corners) {
-            outside &= (c.x < -c.w) | (c.x > c.w) << 1 | (c.y < -c.w) << 2 | (c.y > c.w) << 3 |
-                       (c.z < -c.w) << 4 | (c.z > c.w) << 5;
+            const int outside = outsideOf(c);
+            outsideAll &= outside;
+            outsideAny |= outside;
         }
-        if (outside != 0) {
+        if (outsideAll != 0) {
             continue;
         }
-        for (int a = 0; a < 8; ++a) {
-            const float da = inFront(corners[a]);
-            if (da >= 0) {
-                add(corners[a]);
+        if (outsideAny == 0) {
+            std::for_each(corners.begin(), corners.end(), add);
+            continue;
+        }
+        for (const auto& face : kBoxFaces) {
+            ClippedPolygon polygon;
+            for (const int corner : face) {
+                polygon.push(corners[corner]);
             }
-            for (const int axis : {1, 2, 4}) {
-                const float db = inFront(corners[a | axis]);
-                if ((a & axis) == 0 && (da >= 0) != (db >= 0)) {
-                    add(glm::mix(corners[a], corners[a | axis], da / (da - db)));
+            for (int plane = 0; plane < 6 && polygon.count > 0; ++plane) {
+                if ((outsideAny & (1 << plane)) != 0) {
+                    polygon = polygon.cut(plane);
                 }
             }
+            std::for_each(polygon.points.begin(), polygon.points.begin() + polygon.count, add);
         }
     }
     const PixelArea whole{0, 0, width, height};
