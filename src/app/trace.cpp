@@ -108,15 +108,17 @@ void EscreverLinha(std::string& destino, const engine::Engine& e, const PlayerSt
 
 }  // namespace
 
-TraceWriter::TraceWriter(std::ostream& o) : out(o) {
-    waiting.reserve(kWrittenAtOnce + kLongestLine);
-}
+TraceWriter::TraceWriter(std::ostream& o) : out(o) {}
 
 TraceWriter::~TraceWriter() {
     WriteWaiting();
 }
 
 void TraceWriter::Write(const engine::Engine& engine) {
+    // Taken at the first line: a game without a trace keeps no buffer.
+    if (waiting.capacity() < kWrittenAtOnce + kLongestLine) {
+        waiting.reserve(kWrittenAtOnce + kLongestLine);
+    }
     EscreverLinha(waiting, engine, Status(engine));
     if (waiting.size() >= kWrittenAtOnce) {
         WriteWaiting();
