@@ -113,7 +113,7 @@ void VentoVisivel::NascerUma(Rajada& r) {
 
 void VentoVisivel::onGui() {
     const engine::Camera* cam = camera.get();
-    if (!cam || Visiveis() == 0 || !engine::Gui::drawing()) {
+    if (!cam || !engine::Gui::drawing() || Visiveis() == 0) {
         return;
     }
     engine::Gui::setSkin(Utilidades::GetGUISkin().get());

@@ -30,6 +30,11 @@ void Component::refreshEffective() {
     }
 }
 
+void Component::unheard(unsigned char moment) {
+    unheard_ |= moment;
+    object_->engine().noteListenersChanged();
+}
+
 void Component::destroy() {
     object_->engine().requestDestroy(*this);
 }

@@ -47,9 +47,9 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onStart() {}
-    virtual void onFrame() { unheard_ |= kFrameMoment; }
-    virtual void onPhysics() { unheard_ |= kPhysicsMoment; }
-    virtual void onGui() { unheard_ |= kGuiMoment; }
+    virtual void onFrame() { unheard(kFrameMoment); }
+    virtual void onPhysics() { unheard(kPhysicsMoment); }
+    virtual void onGui() { unheard(kGuiMoment); }
     virtual void onTrigger(Object& /*other*/) {}
     virtual void onAppPause(bool /*paused*/) {}
     virtual void onDestroy() {}
@@ -79,6 +79,7 @@ private:
 
     // Brings the enabled/disabled moments in line with the effective state.
     void refreshEffective();
+    void unheard(unsigned char moment);
 };
 
 }  // namespace engine

@@ -9,6 +9,11 @@ namespace engine {
 
 namespace {
 
+// Lists of Engine::listeners_.
+constexpr int kFrameListeners = 0;
+constexpr int kPhysicsListeners = 1;
+constexpr int kGuiListeners = 2;
+
 // Waits end a little early rather than a frame late when float sums of frame times fall just
 // short of the exact value (0.5 s of 1/60 s frames is 30 frames, not 31).
 constexpr double kTimeEpsilon = 1e-5;
@@ -187,7 +192,7 @@ void Engine::runFrame(const FrameInput& input, double elapsed) {
 
     runStarts();
     runPhysicsTicks();
-    forEachReady(&Component::onFrame, Component::kFrameMoment);
+    forEachReady(&Component::onFrame, kFrameListeners, Component::kFrameMoment);
     resumeTasks(false);
 
     if (renderer_) {
@@ -202,12 +207,33 @@ void Engine::runFrame(const FrameInput& input, double elapsed) {
     flushDestroys();
 }
 
-void Engine::forEachReady(void (Component::*moment)(), unsigned char bit) {
-    forEachComponent([moment, bit](Component& c) {
-        if (c.effective_ && c.started_ && (c.unheard_ & bit) == 0) {
-            (c.*moment)();
+void Engine::forEachReady(void (Component::*moment)(), int listeners, unsigned char bit) {
+    const std::vector<Component*>& hearing = listenersOf(listeners);
+    for (size_t i = 0; i < hearing.size(); ++i) {
+        Component* c = hearing[i];
+        if (c->effective_ && c->started_ && (c->unheard_ & bit) == 0) {
+            (c->*moment)();
         }
-    });
+    }
+}
+
+const std::vector<Component*>& Engine::listenersOf(int moment) {
+    if (listenersStale_) {
+        listenersStale_ = false;
+        for (std::vector<Component*>& list : listeners_) {
+            list.clear();
+        }
+        constexpr unsigned char kBits[] = {Component::kFrameMoment, Component::kPhysicsMoment,
+                                           Component::kGuiMoment};
+        forEachComponent([&](Component& c) {
+            for (int m = 0; m < 3; ++m) {
+                if ((c.unheard_ & kBits[m]) == 0) {
+                    listeners_[m].push_back(&c);
+                }
+            }
+        });
+    }
+    return listeners_[moment];
 }
 
 void Engine::runStarts() {
@@ -229,7 +255,7 @@ void Engine::runPhysicsTicks() {
     while (physicsAccumulator_ >= Time::kPhysicsStep - kTimeEpsilon) {
         physicsAccumulator_ -= Time::kPhysicsStep;
         inPhysicsTick_ = true;
-        forEachReady(&Component::onPhysics, Component::kPhysicsMoment);
+        forEachReady(&Component::onPhysics, kPhysicsListeners, Component::kPhysicsMoment);
         if (physics_) {
             deliverTriggers(physics_->simulate(Time::kPhysicsStep));
         }
@@ -263,14 +289,16 @@ void Engine::runGuiPass(const InputEvent* event) {
     if (gui_) {
         gui_->beginPass(event);
     }
-    forEachComponent([this](Component& c) {
-        if (c.effective_ && c.started_ && (c.unheard_ & Component::kGuiMoment) == 0) {
+    const std::vector<Component*>& hearing = listenersOf(kGuiListeners);
+    for (size_t i = 0; i < hearing.size(); ++i) {
+        Component* c = hearing[i];
+        if (c->effective_ && c->started_ && (c->unheard_ & Component::kGuiMoment) == 0) {
             if (gui_) {
                 gui_->beginComponent();
             }
-            c.onGui();
+            c->onGui();
         }
-    });
+    }
     if (gui_) {
         gui_->endPass();
     }
@@ -379,6 +407,7 @@ void Engine::destroyNow(Component& component) {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const auto& c) { return c.get() == &component; }),
                list.end());
+    noteListenersChanged();
 }
 
 void Engine::destroyNow(Object& object) {
@@ -435,6 +464,7 @@ void Engine::removeObjects(const std::vector<Object*>& doomed) {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [&](const auto& o) { return isDoomed(o.get()); }),
                    objects_.end());
+    noteListenersChanged();
 }
 
 void Engine::shiftOrigin(Vector3 by) {

@@ -151,6 +151,8 @@ public:
     void deferLifecycle(Component& component) { batches_.back().push_back(&component); }
     // A component became enabled that has not had its first-frame step yet.
     void noteStartDue() { startDue_ = true; }
+    // A component came or went, or was found not to hear one of the frame's moments.
+    void noteListenersChanged() { listenersStale_ = true; }
 
 private:
     struct TaskEntry {
@@ -162,6 +164,11 @@ private:
     };
 
     std::vector<std::unique_ptr<Object>> objects_;
+    // For each of the frame's moments (frame, physics, GUI), the components that may hear it in
+    // scene order; remade before a pass when stale. A component that comes during a pass has not
+    // had its first-frame step and so would not hear it, and none goes before the frame's end.
+    std::vector<Component*> listeners_[3];
+    bool listenersStale_ = true;
     std::vector<TaskEntry> tasks_;
     std::vector<Object*> pendingObjectDestroys_;
     std::vector<Component*> pendingComponentDestroys_;
@@ -216,7 +223,9 @@ private:
             }
         }
     }
-    void forEachReady(void (Component::*moment)(), unsigned char bit);
+    // The components that may hear a moment (an index into listeners_), in scene order.
+    const std::vector<Component*>& listenersOf(int moment);
+    void forEachReady(void (Component::*moment)(), int listeners, unsigned char bit);
     void runStarts();
     void runPhysicsTicks();
     void deliverTriggers(const std::vector<std::pair<Object*, Object*>>& contacts);

@@ -218,6 +218,7 @@ void Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     components_.push_back(std::move(component));
+    engine_.noteListenersChanged();
     if (engine_.building()) {
         engine_.deferLifecycle(c);
         return;

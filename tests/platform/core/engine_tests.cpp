@@ -130,6 +130,43 @@ TEST_F(EngineSemantics, DestroyTakesEffectAtEndOfFrame) {
     EXPECT_EQ(engine.find("o"), nullptr);
 }
 
+// Adds a recorder to another object on its first frame tick, and takes one away on its second.
+class Changer : public Component {
+public:
+    Object* target = nullptr;
+    Component* doomed = nullptr;
+    int ticks = 0;
+
+    void onFrame() override {
+        ++ticks;
+        if (ticks == 1) {
+            target->addComponent<Recorder>("late");
+        } else if (ticks == 2) {
+            doomed->destroy();
+        }
+    }
+};
+
+TEST_F(EngineSemantics, ComponentsThatComeOrGoMidRunHearTheFramesOfTheirTimeInTheScene) {
+    Object& a = engine.createObject("a");
+    Component& early = a.addComponent<Recorder>("early");
+    Changer& changer = engine.createObject("b").addComponent<Changer>();
+    changer.target = &a;
+    changer.doomed = &early;
+    frame();
+    // Added during the first frame's ticks: started and ticked from the next frame on.
+    EXPECT_EQ(count("late.create"), 1);
+    EXPECT_EQ(count("late.frame"), 0);
+    frame();
+    frame();
+    EXPECT_EQ(count("late.start"), 1);
+    EXPECT_EQ(count("late.frame"), 2);
+    EXPECT_EQ(count("late.gui"), 2);
+    // Destroyed at the end of the second frame: it hears no third.
+    EXPECT_EQ(count("early.frame"), 2);
+    EXPECT_EQ(count("early.destroy"), 1);
+}
+
 // --- Frame tasks
 
 class Tasker : public Component {
