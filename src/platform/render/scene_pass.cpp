@@ -51,15 +51,24 @@ constexpr int kBoxFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
                                  {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
 
 // A face of a box cut down to the view volume in clip space, plane after plane: each cut adds at
-// most one point, so a face keeps at most ten.
+// most one point to a convex face, so a face keeps at most ten. Rounding could bend one enough to
+// give more: those are lost, and the face may then be anywhere.
 struct ClippedPolygon {
     std::array<Vector4, 10> points;
     int count = 0;
+    bool lost = false;
 
-    void push(const Vector4& p) { points[count++] = p; }
+    void push(const Vector4& p) {
+        if (count < static_cast<int>(points.size())) {
+            points[count++] = p;
+        } else {
+            lost = true;
+        }
+    }
 
     ClippedPolygon cut(int plane) const {
         ClippedPolygon kept;
+        kept.lost = lost;
         for (int i = 0; i < count; ++i) {
             const Vector4& a = points[i];
             const Vector4& b = points[(i + 1) % count];
@@ -383,6 +392,9 @@ PixelArea ScenePass::screenArea(const Item& item, int width, int height) const {
                 if ((outsideAny & (1 << plane)) != 0) {
                     polygon = polygon.cut(plane);
                 }
+            }
+            if (polygon.lost) {
+                return {0, 0, width, height};
             }
             std::for_each(polygon.points.begin(), polygon.points.begin() + polygon.count, add);
         }
