@@ -461,13 +461,20 @@ void ScenePass::render(std::optional<PixelArea> within) {
     }
     // The sky first, over everything and without testing depth: it covers most of the screen,
     // and testing depth for it costs more than the meshes it would skip (measured: a run frame
-    // on llvmpipe costs more with the sky last behind the depth test). It writes the far plane's
-    // depth everywhere it draws, so it clears the depth buffer on the way, also under a scissor,
-    // where a clear is one more pass over the pixels.
-    glEnable(GL_DEPTH_TEST);
+    // on llvmpipe costs more with the sky last behind the depth test). A whole frame clears the
+    // depth buffer, which is quickest whole; a part writes the far plane's depth with the sky,
+    // since a clear under a scissor is one more pass over its pixels.
     glDepthMask(GL_TRUE);
-    glDepthFunc(GL_ALWAYS);
-    drawSky();
+    if (within) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        drawSky();
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        drawSky();
+        glEnable(GL_DEPTH_TEST);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glDepthFunc(GL_LESS);
     drawMeshes(within);
     drawSun(view_, env_.sunSize, sunDirection_);
