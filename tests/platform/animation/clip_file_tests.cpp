@@ -1,3 +1,4 @@
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -153,6 +154,50 @@ joint a
     expectNear(*clip.positionAt(t, 2.0f), {2, 4, 0});  // and after the last
     expectSameRotation(*clip.rotationAt(t, 0.75f), quaternionFromEuler({0, 22.5f, 0}));
     expectSameRotation(*clip.rotationAt(t, 1.0f), quaternionFromEuler({0, 45, 0}));
+}
+
+// Replays are checked by simulating them again, so a sampled rotation must keep slerp's bits.
+TEST_F(ClipFileTest, SampledRotationsHaveExactlyTheBitsOfASlerpBetweenTheirKeys) {
+    const struct {
+        const char* keys;
+        float length;
+    } casos[] = {
+        {"0 rot 0 0 0\n1 rot 0 90 0\n", 2},              // and the loop's bridge back
+        {"0 rot 10 20 30\n1 rot 170 -160 150\n", 1.5f},  // more than half a turn apart
+        {"0 rot 5 0 0\n1 rot 5.0001 0 0\n", 2},          // so close they mix linearly
+        {"0 rot 0 0 0\n0.5 rot -40 0 75\n1 rot 0 -120 0\n", 1.25f},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.keys);
+        const AnimationClip clip =
+            parsed("length " + std::to_string(c.length) + "\njoint a\n" + c.keys);
+        const JointTrack& t = clip.tracks()[0];
+        const auto& k = t.rotations;
+        for (float time = 0; time < c.length; time += 0.0625f) {
+            SCOPED_TRACE(time);
+            size_t from = k.size() - 1;
+            while (from > 0 && k[from].time > time) {
+                --from;
+            }
+            const bool bridge = from + 1 == k.size();
+            const Keyframe<Quaternion>& a = k[from];
+            const Keyframe<Quaternion>& b = bridge ? k.front() : k[from + 1];
+            const float span = bridge ? b.time + c.length - a.time : b.time - a.time;
+            const Quaternion expected = glm::slerp(a.value, b.value, (time - a.time) / span);
+            const Quaternion sampled = *clip.rotationAt(t, time);
+            EXPECT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0)
+                << sampled.w << " " << expected.w;
+        }
+    }
+    // A single key taken part of the way from no turn, as an additive clip at part of its weight.
+    const AnimationClip lean = parsed("length 1\njoint a\n0 rot 0 0 -12\n");
+    const JointTrack& t = lean.tracks()[0];
+    for (const float share : {0.0f, 0.1f, 0.37f, 1.0f}) {
+        SCOPED_TRACE(share);
+        const Quaternion expected = glm::slerp(identityRotation(), t.rotations[0].value, share);
+        const Quaternion part = *lean.partOfRotationAt(t, 0.5f, share);
+        EXPECT_EQ(std::memcmp(&part, &expected, sizeof part), 0);
+    }
 }
 
 TEST_F(ClipFileTest, ALoopRunsFromItsLastKeyBackToItsFirst) {
