@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
-#include <sstream>
 #include <string_view>
 
 #include "game/GameManager.h"
@@ -146,9 +145,8 @@ const PlayerStatus* TraceWriter::Status(const engine::Engine& engine) {
 }
 
 std::string TraceLine(const engine::Engine& engine) {
-    std::ostringstream line;
-    TraceWriter(line).Write(engine);
-    std::string text = std::move(line).str();
-    text.pop_back();
-    return text;
+    std::string line;
+    EscreverLinha(line, engine, Encontrar<PlayerStatus>(engine));
+    line.pop_back();
+    return line;
 }

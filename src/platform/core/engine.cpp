@@ -192,7 +192,7 @@ void Engine::runFrame(const FrameInput& input, double elapsed) {
 
     runStarts();
     runPhysicsTicks();
-    forEachReady(&Component::onFrame, kFrameListeners, Component::kFrameMoment);
+    forEachReady(kFrameListeners, Component::kFrameMoment, [](Component& c) { c.onFrame(); });
     resumeTasks(false);
 
     if (renderer_) {
@@ -205,16 +205,6 @@ void Engine::runFrame(const FrameInput& input, double elapsed) {
 
     resumeTasks(true);
     flushDestroys();
-}
-
-void Engine::forEachReady(void (Component::*moment)(), int listeners, unsigned char bit) {
-    const std::vector<Component*>& hearing = listenersOf(listeners);
-    for (size_t i = 0; i < hearing.size(); ++i) {
-        Component* c = hearing[i];
-        if (c->effective_ && c->started_ && (c->unheard_ & bit) == 0) {
-            (c->*moment)();
-        }
-    }
 }
 
 const std::vector<Component*>& Engine::listenersOf(int moment) {
@@ -255,7 +245,8 @@ void Engine::runPhysicsTicks() {
     while (physicsAccumulator_ >= Time::kPhysicsStep - kTimeEpsilon) {
         physicsAccumulator_ -= Time::kPhysicsStep;
         inPhysicsTick_ = true;
-        forEachReady(&Component::onPhysics, kPhysicsListeners, Component::kPhysicsMoment);
+        forEachReady(kPhysicsListeners, Component::kPhysicsMoment,
+                     [](Component& c) { c.onPhysics(); });
         if (physics_) {
             deliverTriggers(physics_->simulate(Time::kPhysicsStep));
         }
@@ -289,16 +280,12 @@ void Engine::runGuiPass(const InputEvent* event) {
     if (gui_) {
         gui_->beginPass(event);
     }
-    const std::vector<Component*>& hearing = listenersOf(kGuiListeners);
-    for (size_t i = 0; i < hearing.size(); ++i) {
-        Component* c = hearing[i];
-        if (c->effective_ && c->started_ && (c->unheard_ & Component::kGuiMoment) == 0) {
-            if (gui_) {
-                gui_->beginComponent();
-            }
-            c->onGui();
+    forEachReady(kGuiListeners, Component::kGuiMoment, [this](Component& c) {
+        if (gui_) {
+            gui_->beginComponent();
         }
-    }
+        c.onGui();
+    });
     if (gui_) {
         gui_->endPass();
     }

@@ -225,7 +225,18 @@ private:
     }
     // The components that may hear a moment (an index into listeners_), in scene order.
     const std::vector<Component*>& listenersOf(int moment);
-    void forEachReady(void (Component::*moment)(), int listeners, unsigned char bit);
+    // Visits, in scene order, the components past their first-frame step that still hear a
+    // moment (its list in listeners_ and its bit).
+    template <class F>
+    void forEachReady(int listeners, unsigned char bit, F&& visit) {
+        const std::vector<Component*>& hearing = listenersOf(listeners);
+        for (size_t i = 0; i < hearing.size(); ++i) {
+            Component& c = *hearing[i];
+            if (c.effective_ && c.started_ && (c.unheard_ & bit) == 0) {
+                visit(c);
+            }
+        }
+    }
     void runStarts();
     void runPhysicsTicks();
     void deliverTriggers(const std::vector<std::pair<Object*, Object*>>& contacts);

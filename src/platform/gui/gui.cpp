@@ -539,10 +539,10 @@ std::optional<Gui::TextPlace> Gui::textPlace(const Style& style, Rect screen) co
 }
 
 void Gui::prepareLabel(Rect rect, std::string_view text, std::string_view style) {
-    Gui* gui = inPass();
-    if (!gui || !gui->repaint_ || !gui->drawing_ || text.empty()) {
+    if (!drawing() || text.empty()) {
         return;
     }
+    Gui* gui = inPass();
     if (const auto place = gui->textPlace(skin().style(style), gui->toScreen(rect))) {
         gui->layoutToFit(place->block, place->room, text);
     }
