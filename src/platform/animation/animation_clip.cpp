@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace engine {
 
@@ -63,28 +62,28 @@ void workOutArcs(JointTrack& track) {
 
 }  // namespace
 
-// As glm::slerp, step by step, so that the bits agree.
 RotationArc RotationArc::between(Quaternion from, Quaternion to) {
+    // The cosine of half of 45 degrees: the two as 4D vectors are half the turn apart.
+    constexpr float shortestCos = 0.92387953f;
     RotationArc arc;
     arc.to = to;
-    float cosTheta = glm::dot(from, to);
-    if (cosTheta < 0.0f) {
+    float cosAngle = glm::dot(from, to);
+    if (cosAngle < 0.0f) {
         arc.to = -to;
-        cosTheta = -cosTheta;
+        cosAngle = -cosAngle;
     }
-    if (cosTheta > 1.0f - std::numeric_limits<float>::epsilon()) {
-        arc.straight = true;
+    if (cosAngle >= shortestCos) {
+        arc.isShort = true;
         return arc;
     }
-    arc.angle = std::acos(cosTheta);
+    arc.angle = std::acos(cosAngle);
     arc.sinAngle = std::sin(arc.angle);
     return arc;
 }
 
 Quaternion RotationArc::along(Quaternion from, float t) const {
-    if (straight) {
-        return Quaternion(glm::mix(from.w, to.w, t), glm::mix(from.x, to.x, t),
-                          glm::mix(from.y, to.y, t), glm::mix(from.z, to.z, t));
+    if (isShort) {
+        return glm::normalize((1.0f - t) * from + t * to);
     }
     return (std::sin((1.0f - t) * angle) * from + std::sin(t * angle) * to) / sinAngle;
 }

@@ -15,13 +15,19 @@ struct Keyframe {
     T value;
 };
 
-// The shorter way from one rotation to another, with what a slerp between them needs worked out
-// once: along() gives the same bits as glm::slerp(from, to, t) does.
+// The shorter way from one rotation to another, with what interpolating along it needs worked
+// out once. A short arc is mixed linearly and normalized (nlerp), a long one slerped: nlerp is
+// exact IEEE arithmetic, so it also gives the same bits everywhere, where the sines and arc
+// cosine of slerp may differ between maths libraries.
+//
+// Turns of up to 45 degrees are short. Nlerp strays from slerp by at most about 0.0041 times the
+// cube of the turn in radians, the most at a fifth and four fifths of the way: 0.11 degrees at
+// 45 degrees (2 mm at the end of a 1 m limb), 0.0012 degrees at 10.
 struct RotationArc {
     Quaternion to{1, 0, 0, 0};  // the end, or its negation for the shorter way round
-    float angle = 0;
+    float angle = 0;            // half the turn, the angle between the two as 4D vectors
     float sinAngle = 0;
-    bool straight = false;  // so close that the way is mixed linearly
+    bool isShort = false;
 
     static RotationArc between(Quaternion from, Quaternion to);
     Quaternion along(Quaternion from, float t) const;
@@ -62,12 +68,12 @@ public:
     float fullWeight() const { return fullWeight_; }
     const std::vector<JointTrack>& tracks() const { return tracks_; }
 
-    // A track's value at a time in [0, length]: linear between positions, slerp between
+    // A track's value at a time in [0, length]: linear between positions, along the arc between
     // rotations; nothing when that value has no keys.
     std::optional<Quaternion> rotationAt(const JointTrack& track, float time) const;
     std::optional<Vector3> positionAt(const JointTrack& track, float time) const;
     // The rotation at a time taken `share` of the way from no turn (an additive clip at part of
-    // its weight): slerp(identity, rotationAt(track, time), share).
+    // its weight): along the arc from identity to rotationAt(track, time).
     std::optional<Quaternion> partOfRotationAt(const JointTrack& track, float time,
                                                float share) const;
 

@@ -144,7 +144,8 @@ TEST_F(AnimationTest, AdditiveLeanScalesWithWeightUpToItsFullWeight) {
         animation["lean"].setEnabled(true);
         animation["lean"].setWeight(c.weight);
         animation.sample();
-        EXPECT_NEAR(rollOf(a.localRotation()), c.roll, 0.01f);
+        // A turn this short is nlerped, within a ninth of a degree of the even slerp.
+        EXPECT_NEAR(rollOf(a.localRotation()), c.roll, 0.12f);
         EXPECT_NEAR(a.localPosition().y, c.y, kEps);
     }
 }

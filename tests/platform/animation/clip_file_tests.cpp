@@ -1,4 +1,5 @@
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -156,15 +157,50 @@ joint a
     expectSameRotation(*clip.rotationAt(t, 1.0f), quaternionFromEuler({0, 45, 0}));
 }
 
-// Replays are checked by simulating them again, so a sampled rotation must keep slerp's bits.
-TEST_F(ClipFileTest, SampledRotationsHaveExactlyTheBitsOfASlerpBetweenTheirKeys) {
+// The turn in radians from one rotation to another, worked out in double so that small
+// differences are not lost to float rounding: |a - b| is the chord of half the turn.
+double turnBetween(Quaternion a, Quaternion b) {
+    if (glm::dot(a, b) < 0) {
+        b = -b;
+    }
+    const double dw = double(a.w) - b.w, dx = double(a.x) - b.x, dy = double(a.y) - b.y,
+                 dz = double(a.z) - b.z;
+    return 4 * std::asin(std::min(1.0, std::sqrt(dw * dw + dx * dx + dy * dy + dz * dz) / 2));
+}
+
+// How far a sampled rotation may stray from a slerp along an arc of `turn` radians: short arcs
+// are nlerped, long ones are slerped (float rounding only).
+double allowedStray(double turn) {
+    constexpr double kRounding = 1e-5;
+    return turn <= glm::radians(45.0) ? 0.0042 * turn * turn * turn + kRounding : kRounding;
+}
+
+TEST_F(ClipFileTest, AnArcStaysWithinItsBoundOfASlerpAndLongArcsAreSlerped) {
+    const Quaternion start = quaternionFromEuler({20, -35, 60});
+    const Vector3 axis = glm::normalize(Vector3(0.3f, 1, -0.4f));
+    for (const float degrees : {0.001f, 1.0f, 10.0f, 30.0f, 44.9f, 45.1f, 60.0f, 120.0f, 179.0f}) {
+        SCOPED_TRACE(degrees);
+        const Quaternion end = start * glm::angleAxis(glm::radians(degrees), axis);
+        const RotationArc arc = RotationArc::between(start, end);
+        EXPECT_EQ(arc.isShort, degrees <= 45);
+        for (float t = 0; t <= 1; t += 1.0f / 64) {
+            SCOPED_TRACE(t);
+            EXPECT_LE(turnBetween(arc.along(start, t), glm::slerp(start, end, t)),
+                      allowedStray(glm::radians(double(degrees))));
+        }
+        EXPECT_LE(turnBetween(arc.along(start, 1), end), 1e-5);
+    }
+}
+
+TEST_F(ClipFileTest, SampledRotationsFollowASlerpBetweenTheirKeys) {
     const struct {
         const char* keys;
         float length;
     } casos[] = {
         {"0 rot 0 0 0\n1 rot 0 90 0\n", 2},              // and the loop's bridge back
         {"0 rot 10 20 30\n1 rot 170 -160 150\n", 1.5f},  // more than half a turn apart
-        {"0 rot 5 0 0\n1 rot 5.0001 0 0\n", 2},          // so close they mix linearly
+        {"0 rot 5 0 0\n1 rot 5.0001 0 0\n", 2},          // all but the same
+        {"0 rot 0 0 0\n1 rot 0 40 0\n", 1},              // short: nlerped
         {"0 rot 0 0 0\n0.5 rot -40 0 75\n1 rot 0 -120 0\n", 1.25f},
     };
     for (const auto& c : casos) {
@@ -184,19 +220,25 @@ TEST_F(ClipFileTest, SampledRotationsHaveExactlyTheBitsOfASlerpBetweenTheirKeys)
             const Keyframe<Quaternion>& b = bridge ? k.front() : k[from + 1];
             const float span = bridge ? b.time + c.length - a.time : b.time - a.time;
             const Quaternion expected = glm::slerp(a.value, b.value, (time - a.time) / span);
-            const Quaternion sampled = *clip.rotationAt(t, time);
-            EXPECT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0)
-                << sampled.w << " " << expected.w;
+            EXPECT_LE(turnBetween(*clip.rotationAt(t, time), expected),
+                      allowedStray(turnBetween(a.value, b.value)));
         }
     }
-    // A single key taken part of the way from no turn, as an additive clip at part of its weight.
-    const AnimationClip lean = parsed("length 1\njoint a\n0 rot 0 0 -12\n");
-    const JointTrack& t = lean.tracks()[0];
-    for (const float share : {0.0f, 0.1f, 0.37f, 1.0f}) {
-        SCOPED_TRACE(share);
-        const Quaternion expected = glm::slerp(identityRotation(), t.rotations[0].value, share);
-        const Quaternion part = *lean.partOfRotationAt(t, 0.5f, share);
-        EXPECT_EQ(std::memcmp(&part, &expected, sizeof part), 0);
+    // Part of the way from no turn, as an additive clip at part of its weight: a single key, and
+    // keys sampled between, for a short lean and a long one.
+    for (const char* keys :
+         {"0 rot 0 0 -12\n", "0 rot 0 0 -160\n", "0 rot 0 0 -12\n1 rot 0 0 -30\n",
+          "0 rot 0 0 -100\n1 rot 0 0 -160\n"}) {
+        SCOPED_TRACE(keys);
+        const AnimationClip lean = parsed(std::string("length 2\njoint a\n") + keys);
+        const JointTrack& t = lean.tracks()[0];
+        const Quaternion full = *lean.rotationAt(t, 0.5f);
+        for (const float share : {0.0f, 0.1f, 0.37f, 1.0f}) {
+            SCOPED_TRACE(share);
+            EXPECT_LE(turnBetween(*lean.partOfRotationAt(t, 0.5f, share),
+                                  glm::slerp(identityRotation(), full, share)),
+                      allowedStray(turnBetween(identityRotation(), full)));
+        }
     }
 }
 
