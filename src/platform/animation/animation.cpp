@@ -189,6 +189,10 @@ void Animation::blendOverrides(const std::vector<const AnimationState*>& clips) 
     if (total <= 0) {
         return;
     }
+    if (clips.size() == 1) {
+        poseOf(*clips.front());
+        return;
+    }
     const size_t count = joints_.size();
     rotationSum_.assign(count, Vector4(0));
     positionSum_.assign(count, Vector3(0));
@@ -224,6 +228,20 @@ void Animation::blendOverrides(const std::vector<const AnimationState*>& clips) 
         }
         if (positionWeight_[j] > 0) {
             pose.position = positionSum_[j] + (1 - positionWeight_[j]) * pose.position;
+        }
+    }
+}
+
+void Animation::poseOf(const AnimationState& s) {
+    const AnimationClip& clip = *s.clip();
+    for (size_t k = 0; k < clip.tracks().size(); ++k) {
+        const JointTrack& track = clip.tracks()[k];
+        Pose& pose = pose_[s.jointOfTrack_[k]];
+        if (const auto q = clip.rotationAt(track, s.time())) {
+            pose.rotation = *q;
+        }
+        if (const auto p = clip.positionAt(track, s.time())) {
+            pose.position = *p;
         }
     }
 }

@@ -85,6 +85,8 @@ private:
     size_t jointSlot(const std::string& name);
     void findJoints();
     void blendOverrides(const std::vector<const AnimationState*>& clips);
+    // A lone override clip of a layer: its own keys replace the pose below.
+    void poseOf(const AnimationState& clip);
     void applyAdditive(const AnimationState& clip);
 };
 

@@ -165,6 +165,8 @@ TEST_F(AnimationTest, OverrideClipsBlendByTheirShareOfTheTotalWeight) {
         {1, 0, 0, -1, -20, 1},
         {0.25f, 0.25f, 0, 1, 10, 1},            // normalized: half each
         {0.5f, 0.25f, 0.25f, 0.25f, 0, 1.25f},  // "other" counts with a's rest pose
+        {0.3f, 0, 0, -1, -20, 1},               // alone, whatever its weight: in full
+        {0, 0, 0.4f, 0, 0, 2},                  // alone, and a keeps its rest pose
         {0, 0, 0, 0, 0, 1},                     // nothing weighs: the rest pose
     };
     for (const Case& c : cases) {
