@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
 
@@ -185,9 +184,13 @@ void Object::setRotation(Quaternion rotation) {
 
 const Matrix4& Object::worldMatrix() const {
     if (!worldKept_) {
-        const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) *
-                              glm::mat4_cast(localRotation_) *
-                              glm::scale(Matrix4(1.0f), localScale_);
+        // translate x rotate x scale, written out: the rotation's columns scaled, then the
+        // position as the last column.
+        Matrix4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = Vector4(localPosition_, 1.0f);
         world_ = parent_ ? parent_->worldMatrix() * local : local;
         worldKept_ = true;
     }

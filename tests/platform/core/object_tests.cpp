@@ -1,4 +1,7 @@
 #include <cmath>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
@@ -54,6 +57,32 @@ TEST_F(ObjectTest, ChildFollowsParentAndKeepsWorldPoseWhenReparented) {
     parent.setEulerAngles({0, 0, 0});  // the child's offset turns with its parent
     expectNear(child.position(), {15, 1, 0});
     EXPECT_EQ(parent.findChild("child"), &child);
+}
+
+TEST_F(ObjectTest, AWorldMatrixIsTranslateRotateScaleOfEachObjectDownTheChain) {
+    struct Pose {
+        Vector3 position, degrees, scale;
+    };
+    const Pose parentPose{{1, 2, 3}, {10, 20, 30}, {2, 1, 0.5f}};
+    const Pose childPose{{0.5f, -1, 4}, {-40, 5, 90}, {1, 3, 1}};
+    Object& parent = engine.createObject("parent");
+    Object& child = engine.createObject("child", &parent);
+    Matrix4 expected(1.0f);
+    for (const auto& [o, pose] : {std::pair{&parent, parentPose}, std::pair{&child, childPose}}) {
+        o->setLocalPosition(pose.position);
+        o->setLocalRotation(quaternionFromEuler(pose.degrees));
+        o->setLocalScale(pose.scale);
+        expected = expected * glm::translate(Matrix4(1.0f), pose.position) *
+                   glm::mat4_cast(quaternionFromEuler(pose.degrees)) *
+                   glm::scale(Matrix4(1.0f), pose.scale);
+    }
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_NEAR(child.worldMatrix()[column][row], expected[column][row], 1e-5f) << row;
+        }
+    }
+    expectNear(child.position(), Vector3(expected[3]));
 }
 
 TEST_F(ObjectTest, DeactivatingAParentDisablesComponentsBelowIt) {
