@@ -478,9 +478,7 @@ const std::vector<std::pair<Object*, Object*>>& PhysicsWorld::simulate(float ste
     w.takeBodies(step);
     w.world.stepSimulation(step, 0);
     w.giveBodies();
-    // Triggers on moved bodies (or their children) follow before contacts are looked for.
-    w.placeStandalone();
-    w.world.performDiscreteCollisionDetection();
+    // The step's own contact pass, at the poses it started from, found the trigger contacts.
     return w.triggerContactsBegun();
 }
 

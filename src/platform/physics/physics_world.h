@@ -8,10 +8,11 @@
 // 2. colliders without a body and kinematic bodies take their object's world pose; dynamic
 //    bodies take the velocity, gravity, constraints, drag, force and torque of their RigidBody
 //    (and their object's pose if something else moved the object);
-// 3. the step runs, with gravity (0, -9.81, 0);
+// 3. the step runs, with gravity (0, -9.81, 0); its contact pass finds the exact contacts of
+//    the poses of 2;
 // 4. dynamic bodies write their pose to their object and their velocities to their RigidBody;
-// 5. the exact contacts of the new poses are found; the object pairs with a trigger between them
-//    that touch now but did not touch after the previous step are returned.
+// 5. the object pairs with a trigger between them that touch in the poses of 2 but did not in the
+//    previous step's are returned: a contact that a body's own move makes is told one step later.
 // Results depend only on the inputs and the order components joined: runs repeat bit for bit.
 #include <memory>
 #include <utility>
