@@ -59,36 +59,6 @@ bool softwareRasterizer() {
     return false;
 }
 
-// 4 samples a pixel where the driver offers them on a GPU, else none. Asked of a hidden window
-// of one pixel: shading every sample on the CPU tripled a software rasterizer's frame (26 frames
-// a second at 1280x720 instead of 60), and its multisampled buffers at the window's size were
-// 29.5 MB at start for nothing.
-int multisampling(Uint32 flags) {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    const Uint32 hidden = (flags & ~SDL_WINDOW_FULLSCREEN_DESKTOP) | SDL_WINDOW_HIDDEN;
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, hidden);
-    SDL_GLContext context = probe ? SDL_GL_CreateContext(probe) : nullptr;
-    int samples = 0;
-    if (!context) {
-        Log::info(std::string("desktop: no window with 4 samples a pixel (") + SDL_GetError() +
-                  ")");
-    } else if (softwareRasterizer()) {
-        Log::info(std::string("desktop: ") +
-                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
-                  " draws on the CPU; no multisampling");
-    } else {
-        samples = 4;
-    }
-    if (context) {
-        SDL_GL_DeleteContext(context);
-    }
-    if (probe) {
-        SDL_DestroyWindow(probe);
-    }
-    return samples;
-}
-
 // The X display of a window whose context SDL made through GLX with GLX_MESA_copy_sub_buffer;
 // null elsewhere (Wayland, EGL, other systems).
 void* copySubBufferDisplay([[maybe_unused]] SDL_Window* window) {
@@ -156,22 +126,33 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options)
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    // Multisampling smooths thin edges (the vulture's wings); a driver without it gets a
-    // window without it.
-    for (const int samples : {multisampling(flags), 0}) {
+    // Multisampling smooths thin edges (the vulture's wings) on a GPU. On a software rasterizer
+    // shading every sample tripled the frame (26 frames a second at 1280x720 instead of 60) and
+    // its multisampled buffers were 29.5 MB at start, so the window opens hidden without it,
+    // and only a GPU's is opened again with 4 samples a pixel (or as it was, where the driver
+    // has none). A separate probe window's context cost a software rasterizer 4.3 MB for good.
+    const auto create = [&](Uint32 extraFlags, int samples) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        w->window_ =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags | extraFlags);
         w->context_ = w->window_ ? SDL_GL_CreateContext(w->window_) : nullptr;
-        if (w->context_ || samples == 0) {
-            break;
-        }
-        Log::info(std::string("desktop: no window with ") + std::to_string(samples) +
-                  " samples a pixel (" + SDL_GetError() + ")");
-        if (w->window_) {
-            SDL_DestroyWindow(w->window_);
-            w->window_ = nullptr;
+    };
+    create(SDL_WINDOW_HIDDEN, 0);
+    if (w->context_ && softwareRasterizer()) {
+        Log::info(std::string("desktop: ") +
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+                  " draws on the CPU; no multisampling");
+        SDL_ShowWindow(w->window_);
+    } else if (w->context_) {
+        w->close();
+        create(0, 4);
+        if (!w->context_) {
+            Log::info(std::string("desktop: no window with 4 samples a pixel (") + SDL_GetError() +
+                      ")");
+            w->close();
+            create(0, 0);
         }
     }
     if (!w->window_) {
@@ -211,13 +192,19 @@ bool DesktopWindow::shown() const {
 }
 
 DesktopWindow::~DesktopWindow() {
+    close();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void DesktopWindow::close() {
     if (context_) {
         SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
     }
     if (window_) {
         SDL_DestroyWindow(window_);
+        window_ = nullptr;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 PixelSize DesktopWindow::drawableSize() const {

@@ -71,6 +71,7 @@ public:
 
 private:
     DesktopWindow() = default;
+    void close();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
