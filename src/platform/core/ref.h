@@ -19,13 +19,14 @@ public:
     Ref& operator=(T* target) {
         target_ = target;
         liveness_ = target ? target->liveness() : std::weak_ptr<Liveness>();
+        watched_ = liveness_.lock().get();
         return *this;
     }
 
-    T* get() const {
-        const auto l = liveness_.lock();
-        return l && l->alive ? target_ : nullptr;
-    }
+    // Links are followed on the game thread, where targets are destroyed, so a record that has
+    // not expired can be read through a plain pointer: lock() would cost two atomic
+    // read-modify-writes on every call.
+    T* get() const { return !liveness_.expired() && watched_->alive ? target_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -33,6 +34,7 @@ public:
 private:
     T* target_ = nullptr;
     std::weak_ptr<Liveness> liveness_;
+    const Liveness* watched_ = nullptr;
 };
 
 }  // namespace engine
