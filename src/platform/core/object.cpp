@@ -131,6 +131,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     }
     parent_ = parent;
     moved();
+    rescaled();
     if (parent_) {
         parent_->children_.push_back(this);
     }
@@ -214,6 +215,13 @@ void Object::moved() {
     rotationKept_ = false;
     for (Object* child : children_) {
         child->moved();
+    }
+}
+
+void Object::rescaled() {
+    ++scaleRevision_;
+    for (Object* child : children_) {
+        child->rescaled();
     }
 }
 

@@ -65,7 +65,11 @@ public:
     void setLocalScale(Vector3 s) {
         localScale_ = s;
         moved();
+        rescaled();
     }
+    // Changes whenever a local scale is set on this object or one above it, or one of them is
+    // given a new parent: what a shape sized by the world scale needs to look at again.
+    unsigned scaleRevision() const { return scaleRevision_; }
     // Kept until this object or one above it moves.
     const Matrix4& worldMatrix() const;
     // Moves by a world-space offset.
@@ -140,12 +144,14 @@ private:
     mutable bool worldKept_ = false;
     mutable bool inverseKept_ = false;
     mutable bool rotationKept_ = false;
+    unsigned scaleRevision_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<Liveness> liveness_ = std::make_shared<Liveness>();
 
     void attach(std::unique_ptr<Component> component);
     const Matrix4& worldInverse() const;
     void moved();
+    void rescaled();
     void refreshHierarchy();
 };
 

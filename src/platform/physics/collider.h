@@ -6,6 +6,10 @@
 // every physics step, so a trigger on an animated joint moves with the joint. Colliders under the
 // same body (or on the same object) never meet each other.
 //
+// A shape takes its object's world scale when the collider joins the world or one of its setters
+// runs, and when a local scale or a parent of its object or of one above it is set; a turn under
+// an unevenly scaled parent does not re-size it.
+//
 // A trigger reports contacts instead of colliding; the contact is the exact one of the two
 // shapes, not of their bounding boxes.
 #include "platform/core/math.h"
@@ -29,25 +33,38 @@ struct ColliderShape {
 class Collider : public PhysicsComponent {
 public:
     Vector3 center() const { return center_; }
-    void setCenter(Vector3 center) { center_ = center; }
+    void setCenter(Vector3 center) {
+        center_ = center;
+        changed();
+    }
     bool isTrigger() const { return trigger_; }
-    void setIsTrigger(bool trigger) { trigger_ = trigger; }
+    void setIsTrigger(bool trigger) {
+        trigger_ = trigger;
+        changed();
+    }
 
     // The shape at this world scale of the object.
     virtual ColliderShape shape(Vector3 scale) const = 0;
+    // Changes with every setter, so the world rebuilds only what was changed.
+    unsigned revision() const { return revision_; }
 
 protected:
     void joinWorld(PhysicsWorld& world) override;
+    void changed() { ++revision_; }
 
 private:
     Vector3 center_{0, 0, 0};
     bool trigger_ = false;
+    unsigned revision_ = 0;
 };
 
 class BoxCollider : public Collider {
 public:
     Vector3 size() const { return size_; }
-    void setSize(Vector3 size) { size_ = size; }
+    void setSize(Vector3 size) {
+        size_ = size;
+        changed();
+    }
     ColliderShape shape(Vector3 scale) const override;
 
 private:
@@ -57,7 +74,10 @@ private:
 class SphereCollider : public Collider {
 public:
     float radius() const { return radius_; }
-    void setRadius(float radius) { radius_ = radius; }
+    void setRadius(float radius) {
+        radius_ = radius;
+        changed();
+    }
     // The largest of the three scales scales the radius: a sphere stays a sphere.
     ColliderShape shape(Vector3 scale) const override;
 
@@ -70,12 +90,21 @@ public:
     enum class Axis { X = 0, Y = 1, Z = 2 };
 
     float radius() const { return radius_; }
-    void setRadius(float radius) { radius_ = radius; }
+    void setRadius(float radius) {
+        radius_ = radius;
+        changed();
+    }
     // From end to end, caps included; never less than the diameter.
     float height() const { return height_; }
-    void setHeight(float height) { height_ = height; }
+    void setHeight(float height) {
+        height_ = height;
+        changed();
+    }
     Axis axis() const { return axis_; }
-    void setAxis(Axis axis) { axis_ = axis; }
+    void setAxis(Axis axis) {
+        axis_ = axis;
+        changed();
+    }
     // The scale along the axis scales the height, the larger of the other two the radius.
     ColliderShape shape(Vector3 scale) const override;
 

@@ -182,6 +182,9 @@ struct ColliderSlot {
     // Present while the collider stands alone rather than being part of a body's shape.
     std::unique_ptr<btCollisionObject> standalone;
     Participant participant;
+    // What the collider and its object's scale were when the shape was last taken.
+    unsigned seenRevision = 0;
+    unsigned seenScale = 0;
 };
 
 // Shapes taken from an animated figure's world scale wobble in their last bits from frame to
@@ -237,6 +240,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
     std::unordered_map<const Object*, BodySlot*> bodyOnObject;
+    // Set when a body or collider joins or leaves: whose part a collider is may have changed.
+    bool membersChanged = true;
     // Pairs in touch after the last step, sorted; the lists keep their storage from step to step.
     std::vector<ContactKey> touching;
     std::vector<ContactKey> touchingNow;
@@ -283,12 +288,40 @@ struct PhysicsWorld::Impl {
         return it == bodyOnObject.end() ? nullptr : it->second;
     }
 
+    bool collidersUnchanged() const {
+        return !membersChanged &&
+               std::all_of(colliders.begin(), colliders.end(), [](const auto& c) {
+                   return c->seenRevision == c->collider->revision() &&
+                          c->seenScale == c->object->scaleRevision();
+               });
+    }
+
     // Brings Bullet's objects in line with the components as they are now.
     void reconcile() {
+        if (!collidersUnchanged()) {
+            reconcileColliders();
+        }
+        for (const auto& b : bodies) {
+            if (!b->rigid || b->parts != b->wanted || b->kinematic != b->body->isKinematic()) {
+                buildBody(*b);
+            } else if (b->mass != b->body->mass()) {
+                b->mass = b->body->mass();
+                b->rigid->setMassProps(b->mass, inertiaOf(*b->compound, b->mass));
+                b->rigid->updateInertiaTensor();
+            }
+        }
+    }
+
+    // Takes every collider's shape and owner anew; what a body is made of is left in its wanted
+    // parts.
+    void reconcileColliders() {
+        membersChanged = false;
         for (const auto& b : bodies) {
             b->wanted.clear();
         }
         for (const auto& c : colliders) {
+            c->seenRevision = c->collider->revision();
+            c->seenScale = c->object->scaleRevision();
             const ColliderShape shape = c->collider->shape(worldScale(*c->object));
             BodySlot* body = bodyOn(*c->object);
             if (body && !c->collider->isTrigger()) {
@@ -303,15 +336,6 @@ struct PhysicsWorld::Impl {
             }
             removeStandalone(*c);
             buildStandalone(*c, shape, participant);
-        }
-        for (const auto& b : bodies) {
-            if (!b->rigid || b->parts != b->wanted || b->kinematic != b->body->isKinematic()) {
-                buildBody(*b);
-            } else if (b->mass != b->body->mass()) {
-                b->mass = b->body->mass();
-                b->rigid->setMassProps(b->mass, inertiaOf(*b->compound, b->mass));
-                b->rigid->updateInertiaTensor();
-            }
         }
     }
 
@@ -510,6 +534,7 @@ void PhysicsWorld::join(RigidBody& body) {
     slot->object = &object;
     body.world_ = this;
     impl_->bodies.push_back(std::move(slot));
+    impl_->membersChanged = true;
 }
 
 void PhysicsWorld::join(Collider& collider) {
@@ -518,11 +543,13 @@ void PhysicsWorld::join(Collider& collider) {
     slot->object = &collider.object();
     collider.world_ = this;
     impl_->colliders.push_back(std::move(slot));
+    impl_->membersChanged = true;
 }
 
 void PhysicsWorld::leave(PhysicsComponent& member) {
     member.world_ = nullptr;
     Impl& w = *impl_;
+    w.membersChanged = true;
     auto& colliders = w.colliders;
     const auto c = std::find_if(colliders.begin(), colliders.end(), [&](const auto& slot) {
         return static_cast<PhysicsComponent*>(slot->collider) == &member;

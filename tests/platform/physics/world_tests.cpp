@@ -1,6 +1,8 @@
 // The world as a whole: who takes part, changes of membership, the world going away, and
 // repeatable results.
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +69,70 @@ TEST_F(PhysicsTest, TheObjectsScaleScalesItsColliders) {
     ball.addComponent<SphereCollider>();
     steps(150);
     EXPECT_NEAR(ball.position().y, 1.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ACollidersShapeFollowsChangesMadeAfterItJoined) {
+    // A ball of radius 0.5 dropped on a floor whose top is at 0.5; the change comes while it falls.
+    struct Case {
+        const char* name;
+        std::function<void(Object& ball, Object& floor, Object& stand, Object& tall)> change;
+        float restingHeight;  // of the ball's centre; NaN: it falls through
+    };
+    const Case cases[] = {
+        {"nothing", [](Object&, Object&, Object&, Object&) {}, 1.0f},
+        {"the ball's radius",
+         [](Object& ball, Object&, Object&, Object&) {
+             ball.getComponent<SphereCollider>()->setRadius(1);
+         },
+         1.5f},
+        {"the ball's scale",
+         [](Object& ball, Object&, Object&, Object&) {
+             ball.setLocalScale({2, 2, 2});
+         },
+         1.5f},
+        {"the floor's size",
+         [](Object&, Object& floor, Object&, Object&) {
+             floor.getComponent<BoxCollider>()->setSize({10, 3, 10});
+         },
+         2.0f},
+        {"the scale of the object the floor stands on",
+         [](Object&, Object&, Object& stand, Object&) {
+             stand.setLocalScale({1, 3, 1});
+         },
+         2.0f},
+        {"the floor put under a taller object",
+         [](Object&, Object& floor, Object&, Object& tall) { floor.setParent(&tall); }, 2.0f},
+        {"the floor made a trigger",
+         [](Object&, Object& floor, Object&, Object&) {
+             floor.getComponent<BoxCollider>()->setIsTrigger(true);
+         },
+         NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& stand = make("stand", {0, 0, 0});
+        Object& tall = make("tall", {0, 0, 0});
+        tall.setLocalScale({1, 3, 1});
+        Object& floor = make("floor", {0, 0, 0}, &stand);
+        floor.addComponent<BoxCollider>().setSize({10, 1, 10});
+        Object& ball = make("ball", {0, 5, 0});
+        ball.addComponent<RigidBody>();
+        ball.addComponent<SphereCollider>();
+        steps(5);
+
+        c.change(ball, floor, stand, tall);
+        steps(150);
+
+        if (std::isnan(c.restingHeight)) {
+            EXPECT_LT(ball.position().y, -10);
+        } else {
+            EXPECT_NEAR(ball.position().y, c.restingHeight, 0.05f);
+        }
+        for (Object* o : {&stand, &tall, &ball}) {
+            o->destroy();
+        }
+        steps(1);
+    }
 }
 
 TEST_F(PhysicsTest, ASecondBodyOnOneObjectIsRefusedWithALogLine) {
