@@ -150,7 +150,9 @@ ContactKey keyOf(const Object& a, const Object& b) {
 
 // The collider's own collision object, if it has one, is placed at its shape's centre.
 btTransform placement(const Object& object, const ColliderShape& shape) {
-    return poseOf(object) * btTransform(btQuaternion::getIdentity(), toBullet(shape.center));
+    btTransform pose = poseOf(object);
+    pose.setOrigin(pose(toBullet(shape.center)));
+    return pose;
 }
 
 constexpr int kPooledPairs = 256;
