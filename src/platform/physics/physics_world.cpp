@@ -252,6 +252,10 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.setGravity(btVector3(0, kGravity, 0));
         world.getPairCache()->setOverlapFilterCallback(&rule);
+        // A moving bounding box is filed with room ahead, half its own size in the direction it
+        // moved, so objects moving every step (the walker, the vulture) are re-filed less often.
+        // The pairs the broadphase yields are only candidates; contacts stay exact.
+        broadphase.setVelocityPrediction(1);
     }
 
     ~Impl() {
