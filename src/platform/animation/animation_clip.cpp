@@ -7,13 +7,7 @@ namespace engine {
 
 namespace {
 
-// Where a time falls among a list's keys: `t` of the way from key `from` to key `to`, or on key
-// `from` itself when they are the same.
-struct Place {
-    size_t from;
-    size_t to;
-    float t;
-};
+using Place = AnimationClip::Place;
 
 template <class T>
 std::optional<Place> placeOf(const std::vector<Keyframe<T>>& keys, float time, float length,
@@ -66,6 +60,7 @@ RotationArc RotationArc::between(Quaternion from, Quaternion to) {
     // The cosine of half of 45 degrees: the two as 4D vectors are half the turn apart.
     constexpr float shortestCos = 0.92387953f;
     RotationArc arc;
+    arc.from = from;
     arc.to = to;
     float cosAngle = glm::dot(from, to);
     if (cosAngle < 0.0f) {
@@ -81,10 +76,7 @@ RotationArc RotationArc::between(Quaternion from, Quaternion to) {
     return arc;
 }
 
-Quaternion RotationArc::along(Quaternion from, float t) const {
-    if (isShort) {
-        return glm::normalize((1.0f - t) * from + t * to);
-    }
+Quaternion RotationArc::slerped(float t) const {
     return (std::sin((1.0f - t) * angle) * from + std::sin(t * angle) * to) / sinAngle;
 }
 
@@ -101,35 +93,14 @@ AnimationClip::AnimationClip(std::string name, float length, Wrap wrap, Blend bl
     }
 }
 
-std::optional<Quaternion> AnimationClip::rotationAt(const JointTrack& track, float time) const {
-    const auto place = placeOf(track.rotations, time, length_, wrap_ == Wrap::Loop);
-    if (!place) {
-        return std::nullopt;
-    }
-    const Quaternion& from = track.rotations[place->from].value;
-    return place->from == place->to ? from : track.arcs[place->from].along(from, place->t);
+std::optional<AnimationClip::Place> AnimationClip::rotationPlace(const JointTrack& track,
+                                                                 float time) const {
+    return placeOf(track.rotations, time, length_, wrap_ == Wrap::Loop);
 }
 
-std::optional<Vector3> AnimationClip::positionAt(const JointTrack& track, float time) const {
-    const auto place = placeOf(track.positions, time, length_, wrap_ == Wrap::Loop);
-    if (!place) {
-        return std::nullopt;
-    }
-    const Vector3& from = track.positions[place->from].value;
-    return place->from == place->to ? from
-                                    : glm::mix(from, track.positions[place->to].value, place->t);
-}
-
-std::optional<Quaternion> AnimationClip::partOfRotationAt(const JointTrack& track, float time,
-                                                          float share) const {
-    if (track.rotations.size() == 1) {
-        return track.fromRest.along(identityRotation(), share);
-    }
-    const auto rotation = rotationAt(track, time);
-    if (!rotation) {
-        return std::nullopt;
-    }
-    return RotationArc::between(identityRotation(), *rotation).along(identityRotation(), share);
+std::optional<AnimationClip::Place> AnimationClip::positionPlace(const JointTrack& track,
+                                                                 float time) const {
+    return placeOf(track.positions, time, length_, wrap_ == Wrap::Loop);
 }
 
 }  // namespace engine

@@ -24,13 +24,20 @@ struct Keyframe {
 // cube of the turn in radians, the most at a fifth and four fifths of the way: 0.11 degrees at
 // 45 degrees (2 mm at the end of a 1 m limb), 0.0012 degrees at 10.
 struct RotationArc {
+    Quaternion from{1, 0, 0, 0};
     Quaternion to{1, 0, 0, 0};  // the end, or its negation for the shorter way round
     float angle = 0;            // half the turn, the angle between the two as 4D vectors
     float sinAngle = 0;
     bool isShort = false;
 
     static RotationArc between(Quaternion from, Quaternion to);
-    Quaternion along(Quaternion from, float t) const;
+    // `t` of the way along, from 0 at `from` to 1 at `to`.
+    Quaternion along(float t) const {
+        return isShort ? glm::normalize((1.0f - t) * from + t * to) : slerped(t);
+    }
+
+private:
+    Quaternion slerped(float t) const;
 };
 
 // The keyframes of one joint; either list may be empty (that value is not animated).
@@ -77,6 +84,16 @@ public:
     std::optional<Quaternion> partOfRotationAt(const JointTrack& track, float time,
                                                float share) const;
 
+    // Where a time falls among a list's keys: `t` of the way from key `from` to key `to`, or on
+    // key `from` itself when they are the same.
+    struct Place {
+        size_t from;
+        size_t to;
+        float t;
+    };
+    std::optional<Place> rotationPlace(const JointTrack& track, float time) const;
+    std::optional<Place> positionPlace(const JointTrack& track, float time) const;
+
 private:
     std::string name_;
     float length_;
@@ -85,5 +102,42 @@ private:
     float fullWeight_;
     std::vector<JointTrack> tracks_;
 };
+
+// The sampling itself is defined here so that it is inlined into the player's loops: a
+// quaternion or vector passed by value between functions travels in two halves, and reading it
+// back whole then stalls on store forwarding, which cost more than the arithmetic. For the same
+// reason an arc keeps both its ends rather than being handed the first.
+
+inline std::optional<Quaternion> AnimationClip::rotationAt(const JointTrack& track,
+                                                           float time) const {
+    const auto place = rotationPlace(track, time);
+    if (!place) {
+        return std::nullopt;
+    }
+    return place->from == place->to ? track.rotations[place->from].value
+                                    : track.arcs[place->from].along(place->t);
+}
+
+inline std::optional<Vector3> AnimationClip::positionAt(const JointTrack& track, float time) const {
+    const auto place = positionPlace(track, time);
+    if (!place) {
+        return std::nullopt;
+    }
+    const Vector3& from = track.positions[place->from].value;
+    return place->from == place->to ? from
+                                    : glm::mix(from, track.positions[place->to].value, place->t);
+}
+
+inline std::optional<Quaternion> AnimationClip::partOfRotationAt(const JointTrack& track,
+                                                                 float time, float share) const {
+    if (track.rotations.size() == 1) {
+        return track.fromRest.along(share);
+    }
+    const auto rotation = rotationAt(track, time);
+    if (!rotation) {
+        return std::nullopt;
+    }
+    return RotationArc::between(identityRotation(), *rotation).along(share);
+}
 
 }  // namespace engine

@@ -185,10 +185,10 @@ TEST_F(ClipFileTest, AnArcStaysWithinItsBoundOfASlerpAndLongArcsAreSlerped) {
         EXPECT_EQ(arc.isShort, degrees <= 45);
         for (float t = 0; t <= 1; t += 1.0f / 64) {
             SCOPED_TRACE(t);
-            EXPECT_LE(turnBetween(arc.along(start, t), glm::slerp(start, end, t)),
+            EXPECT_LE(turnBetween(arc.along(t), glm::slerp(start, end, t)),
                       allowedStray(glm::radians(double(degrees))));
         }
-        EXPECT_LE(turnBetween(arc.along(start, 1), end), 1e-5);
+        EXPECT_LE(turnBetween(arc.along(1), end), 1e-5);
     }
 }
 
