@@ -256,6 +256,9 @@ struct PhysicsWorld::Impl {
         // moved, so objects moving every step (the walker, the vulture) are re-filed less often.
         // The pairs the broadphase yields are only candidates; contacts stay exact.
         broadphase.setVelocityPrediction(1);
+        // Contacts are found at the poses of the step only (no body sets a swept-sphere motion
+        // threshold), so a body's bounding box need not also cover where it was before the step.
+        world.getDispatchInfo().m_useContinuous = false;
     }
 
     ~Impl() {
