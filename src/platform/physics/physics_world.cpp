@@ -225,6 +225,10 @@ struct BodySlot {
     // The object's pose as last written: anything else means the object was moved directly.
     Vector3 writtenPosition{0, 0, 0};
     Quaternion writtenRotation{1, 0, 0, 0};
+    // The drags and the step the body's damping was worked out for; NaN until it was.
+    float dampedDrag = NAN;
+    float dampedAngularDrag = NAN;
+    float dampedStep = NAN;
     Participant participant;
 };
 
@@ -390,6 +394,7 @@ struct PhysicsWorld::Impl {
         } else {
             slot.rigid = std::make_unique<btRigidBody>(
                 btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, compound.get(), inertia));
+            slot.dampedStep = NAN;
             const btTransform pose = poseOf(*slot.object);
             slot.rigid->setWorldTransform(pose);
             slot.rigid->setInterpolationWorldTransform(pose);
@@ -441,7 +446,14 @@ struct PhysicsWorld::Impl {
             // Factors filter forces and contacts, but not velocities set directly.
             rigid.setLinearVelocity(toBullet(body.velocity_) * linear);
             rigid.setAngularVelocity(toBullet(body.angularVelocity_) * angular);
-            rigid.setDamping(damping(body.drag(), step), damping(body.angularDrag(), step));
+            // A power each: worked out again only when a drag or the step changed.
+            if (body.drag() != b->dampedDrag || body.angularDrag() != b->dampedAngularDrag ||
+                step != b->dampedStep) {
+                rigid.setDamping(damping(body.drag(), step), damping(body.angularDrag(), step));
+                b->dampedDrag = body.drag();
+                b->dampedAngularDrag = body.angularDrag();
+                b->dampedStep = step;
+            }
             // Set every step: adding a body to the world overwrites its gravity.
             rigid.setGravity(body.useGravity() ? btVector3(0, kGravity, 0) : btVector3(0, 0, 0));
             rigid.applyCentralForce(toBullet(body.force_));

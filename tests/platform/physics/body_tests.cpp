@@ -200,6 +200,18 @@ TEST_F(PhysicsTest, DragKeepsOneMinusDragTimesStepOfTheVelocityPerStep) {
     }
 }
 
+TEST_F(PhysicsTest, ADragChangedOnAMovingBodyHoldsFromTheNextStep) {
+    RigidBody& body = floatingBody();
+    const float drags[] = {0, 5, 1, 1, 0};
+    for (const float drag : drags) {
+        SCOPED_TRACE(drag);
+        body.setDrag(drag);
+        body.setVelocity({0, 0, 10});
+        steps(1);
+        EXPECT_NEAR(body.velocity().z, 10 * (1 - drag * kStep), 1e-3f);
+    }
+}
+
 TEST_F(PhysicsTest, AMassThatIsNotPositiveFallsBackToATinyOneWithALogLine) {
     RigidBody& body = floatingBody();
     body.setMass(0);
