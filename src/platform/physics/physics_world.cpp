@@ -174,6 +174,17 @@ public:
     }
 };
 
+// Bullet makes predictive contacts only for bodies that sweep their shapes (a continuous
+// collision threshold, which no body here sets); looking for them still integrated every body
+// once more each step.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar) override {}
+};
+
 }  // namespace
 
 struct ColliderSlot {
@@ -241,7 +252,7 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     // In joining order, which fixes the order Bullet sees them in.
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
