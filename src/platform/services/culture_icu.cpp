@@ -184,6 +184,12 @@ std::string decimalSeparator() {
 std::vector<std::string> preferredLanguages() {
     std::vector<std::string> names;
     for (const Locale& locale : userCulture().languages) {
+        // C and POSIX speak English, as ICU would name it, without reading ICU's display names
+        // (about 1 MB of its pages at start).
+        if (std::string_view(locale.getName()) == "en_US_POSIX") {
+            names.emplace_back("English");
+            continue;
+        }
         icu::UnicodeString name;
         locale.getDisplayLanguage(Locale::getEnglish(), name);
         names.push_back(utf8(name));
