@@ -297,6 +297,9 @@ void OverlayPass::drawPicture(const DrawList& list, const PictureCommand& comman
     if (command.colour.a <= 0 || r.width <= 0 || r.height <= 0) {
         return;
     }
+    if (outsideBounds(r)) {
+        return;
+    }
     const std::string& name = list.pictureName(command.picture);
     const std::optional<Vector2> size = pictures_.size(name);
     if (!size || size->x <= 0 || size->y <= 0) {
@@ -351,7 +354,7 @@ void OverlayPass::drawPicture(const DrawList& list, const PictureCommand& comman
 }
 
 void OverlayPass::addQuad(Rect rect, Vector4 uv, Vector4 colour, Mode mode) {
-    if (colour.a <= 0 || rect.width <= 0 || rect.height <= 0) {
+    if (colour.a <= 0 || rect.width <= 0 || rect.height <= 0 || outsideBounds(rect)) {
         return;
     }
     const std::uint8_t c[4] = {colourByte(colour.r), colourByte(colour.g), colourByte(colour.b),
@@ -399,6 +402,12 @@ void OverlayPass::applyClip() {
     }
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.x, area.y, area.width, area.height);
+}
+
+// A pass over part of the screen leaves out what cannot reach it: each batch costs the driver
+// a draw, and a kept frame draws the 2D layers once for every part.
+bool OverlayPass::outsideBounds(const Rect& rect) const {
+    return bounds_ && pixels(rect).intersected(*bounds_).empty();
 }
 
 PixelArea OverlayPass::pixels(const Rect& rect) const {

@@ -85,6 +85,7 @@ private:
     void addQuad(Rect rect, Vector4 uv, Vector4 colour, Mode mode);
     void flush();
     void applyClip();
+    bool outsideBounds(const Rect& rect) const;
     // A rectangle in GUI pixels as the framebuffer's pixels it touches.
     PixelArea pixels(const Rect& rect) const;
 };

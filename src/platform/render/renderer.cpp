@@ -236,18 +236,22 @@ void Renderer::endFrame() {
     const PixelArea whole{0, 0, width, height};
     // A kept picture is drawn again only where the scene or the 2D layers changed; a turn of the
     // camera, a change of the light or the screen, or a frame that will be swapped draws
-    // everything.
+    // everything. The 2D layers' pieces are found again only when they changed: while the
+    // screen and the layers stay, the shown ones still hold.
     bool inParts = false;
     if (r.keep) {
-        const auto& pieces = r.overlay.pieces(retained, r.drawList, r.fonts, r.screen());
-        if (r.kept && !r.redraw && r.scene.changedAreas(r.shownScene, r.shownAreas, r.drawnAreas)) {
-            if (!overlaySame) {
+        inParts =
+            r.kept && !r.redraw && r.scene.changedAreas(r.shownScene, r.shownAreas, r.drawnAreas);
+        if (!inParts || !overlaySame) {
+            const auto& pieces = r.overlay.pieces(retained, r.drawList, r.fonts, r.screen());
+            if (inParts) {
                 addChangedPieces(r.shownPieces, pieces, r.drawnAreas);
             }
-            mergeAreas(r.drawnAreas, whole, kMostAreas, r.mergeScratch);
-            inParts = true;
+            r.shownPieces = pieces;
         }
-        r.shownPieces = pieces;
+        if (inParts) {
+            mergeAreas(r.drawnAreas, whole, kMostAreas, r.mergeScratch);
+        }
     }
     r.rememberShown(retained);
     r.redraw = false;

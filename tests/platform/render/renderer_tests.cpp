@@ -372,6 +372,8 @@ TEST_F(RenderTest, AKeptPictureIsRedrawnOnlyWhereItChangedAndStaysTheWholeFrame)
     auto write = [&](std::string_view text) {
         gui.clear();
         gui.addQuad({4, 4, 20, 12}, {1, 1, 1, 0.5f});
+        // Across the boxes: each part drawn again cuts it, and must draw its share.
+        gui.addQuad({0, kHeight * 0.4f, kWidth, 7.5f}, {1, 1, 0, 0.3f});
         engine::TextCommand run;
         run.pixelSize = 12;
         run.colour = {1, 1, 1, 1};
