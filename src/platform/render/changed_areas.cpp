@@ -8,8 +8,9 @@ namespace engine {
 namespace {
 
 // Pixels a merged rectangle may cover beyond its two parts and still be one pass: a pass has a
-// fixed cost (the sky's and every mesh's triangles set up again) worth about this much filling.
-constexpr std::int64_t kPassPixels = 96 * 96;
+// fixed cost (the sky's cells there and every mesh's triangles set up again) worth about this
+// much filling.
+constexpr std::int64_t kPassPixels = 48 * 48;
 
 std::int64_t size(const PixelArea& a) {
     return a.empty() ? 0 : static_cast<std::int64_t>(a.width) * a.height;

@@ -17,7 +17,7 @@ namespace engine {
 namespace {
 
 // Passes over the scene a kept frame makes at most.
-constexpr std::size_t kMostAreas = 8;
+constexpr std::size_t kMostAreas = 16;
 
 // Adds the areas of the pieces that differ between the shown and the new list: all but the
 // longest run alike at the start and at the end, in order, so whatever lies under or over a

@@ -298,6 +298,8 @@ void ScenePass::prepare(const Engine& engine, int width, int height) {
     }
     const float sunLength = glm::length(env_.sunDirection);
     sunDirection_ = sunLength > 0 ? env_.sunDirection / sunLength : Vector3(0, 1, 0);
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
     view_ = findView(engine, width, height);
     collect(engine, view_);
     frameBlockSet_ = false;
@@ -468,10 +470,10 @@ void ScenePass::render(std::optional<PixelArea> within) {
     if (within) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_ALWAYS);
-        drawSky();
+        drawSky(within);
     } else {
         glDisable(GL_DEPTH_TEST);
-        drawSky();
+        drawSky(within);
         glEnable(GL_DEPTH_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
     }
@@ -512,10 +514,32 @@ void ScenePass::drawMeshes(std::optional<PixelArea> within) {
     glDisable(GL_CULL_FACE);
 }
 
-void ScenePass::drawSky() {
+// Within an area, only the grid's cells that reach it (and one more round them, for the rounding
+// of their corners): the driver sets up every triangle it is given, scissored away or not.
+void ScenePass::drawSky(std::optional<PixelArea> within) {
     skyProgram_.use();
     glBindVertexArray(skyArray_);
-    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+    if (!within) {
+        glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+        return;
+    }
+    auto cells = [](int from, int length, int size, int count) {
+        auto cell = [&](int pixel) { return static_cast<int>(std::int64_t{pixel} * count / size); };
+        return std::pair(std::clamp(cell(from) - 1, 0, count - 1),
+                         std::clamp(cell(from + length - 1) + 1, 0, count - 1));
+    };
+    const auto [firstColumn, lastColumn] = cells(within->x, within->width, width_, kSkyColumns);
+    const auto [firstRow, lastRow] = cells(within->y, within->height, height_, kSkyRows);
+    std::array<GLsizei, kSkyRows> counts{};
+    std::array<const void*, kSkyRows> starts{};
+    const int rows = lastRow - firstRow + 1;
+    for (int i = 0; i < rows; ++i) {
+        const int first = ((firstRow + i) * kSkyColumns + firstColumn) * 6;
+        counts[i] = (lastColumn - firstColumn + 1) * 6;
+        starts[i] =
+            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(GLuint));
+    }
+    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(), rows);
 }
 
 void ScenePass::drawSun(const View& view, float sunSize, Vector3 sunDirection) {

@@ -109,6 +109,8 @@ private:
     std::vector<bool> matched_;
     std::size_t drawn_ = 0;
     long framesSincePurge_ = 0;
+    int width_ = 1;
+    int height_ = 1;
     bool warnedNoCamera_ = false;
     bool frameBlockSet_ = false;
 
@@ -117,7 +119,7 @@ private:
     PixelArea screenArea(const Item& item, int width, int height) const;
     void setFrameBlock() const;
     void drawMeshes(std::optional<PixelArea> within);
-    void drawSky();
+    void drawSky(std::optional<PixelArea> within);
     void drawSun(const View& view, float sunSize, Vector3 sunDirection);
 };
 
