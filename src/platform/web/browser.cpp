@@ -10,13 +10,30 @@ namespace engine::browser {
 
 namespace {
 
+// What the page's handlers leave for the frames, and the frames for the page, in the module's
+// memory: read every frame, they would otherwise cost a call into JavaScript each.
+struct Shared {
+    // The latest reading (x, y, z) and, from the first on, 1.
+    float motion[4] = {};
+    // Set by the first tap on a phone, cleared once fullscreen is asked for.
+    int fullscreenWanted = 0;
+    // Module.zembraPage.frameWork.
+    double frameWork[3] = {};
+};
+Shared shared;
+
 // clang-format off
 // A reading of the device's motion, in m/s² along the device's own axes, turned into gravity's
 // pull along the screen's. Browsers report the reaction to gravity (a phone flat on its back
 // reads +9.8 on z), iOS with the opposite sign to the standard.
-EM_JS(void, js_start, (), {
+EM_JS(void, js_start, (float* motion, int* fullscreenWanted, double* frameWork), {
     var state = Module.zembraPage = Module.zembraPage || {};
-    state.motion = null;
+    Object.defineProperty(state, "frameWork", {
+        get : function() {
+            var at = frameWork >> 3;
+            return [ HEAPF64[at], HEAPF64[at + 1], HEAPF64[at + 2] ];
+        }
+    });
     var iOS = /iPad|iPhone|iPod/.test(navigator.userAgent) ||
               (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1);
     window.addEventListener("devicemotion", function(e) {
@@ -28,10 +45,13 @@ EM_JS(void, js_start, (), {
         var x = sign * a.x / 9.80665, y = sign * a.y / 9.80665, z = sign * a.z / 9.80665;
         var angle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
         var r = angle * Math.PI / 180, c = Math.cos(r), s = Math.sin(r);
-        state.motion = [ x * c - y * s, x * s + y * c, z ];
+        var at = motion >> 2;
+        HEAPF32[at] = x * c - y * s;
+        HEAPF32[at + 1] = x * s + y * c;
+        HEAPF32[at + 2] = z;
+        HEAPF32[at + 3] = 1;
     });
     var phone = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
-    state.fullscreenWanted = false;
     var first = function() {
         window.removeEventListener("touchend", first, true);
         window.removeEventListener("click", first, true);
@@ -49,8 +69,9 @@ EM_JS(void, js_start, (), {
                 }
             }
         }
-        state.fullscreenWanted = phone && !Module.zembraNoFullscreen &&
-                                 !!document.documentElement.requestFullscreen;
+        var wanted = phone && !Module.zembraNoFullscreen &&
+                     !!document.documentElement.requestFullscreen;
+        HEAP32[fullscreenWanted >> 2] = wanted ? 1 : 0;
     };
     window.addEventListener("touchend", first, true);
     window.addEventListener("click", first, true);
@@ -59,12 +80,11 @@ EM_JS(void, js_start, (), {
 // Asking for fullscreen spends the tap's activation, which a link the tap opens in a new tab
 // needs too: the request waits until the game has taken the tap, and for a later tap when the
 // tap went to a link.
-EM_JS(void, js_enterFullscreenIfAsked, (), {
-    var state = Module.zembraPage;
-    if (!state.fullscreenWanted || (navigator.userActivation && !navigator.userActivation.isActive)) {
+EM_JS(void, js_enterFullscreen, (int* wanted), {
+    if (navigator.userActivation && !navigator.userActivation.isActive) {
         return;
     }
-    state.fullscreenWanted = false;
+    HEAP32[wanted >> 2] = 0;
     document.documentElement.requestFullscreen({navigationUI : "hide"})
         .then(function() {
             if (screen.orientation && screen.orientation.lock) {
@@ -90,17 +110,6 @@ EM_JS(void, js_notice, (const char* text), {
     notice.style.opacity = "1";
     clearTimeout(Module.zembraPage.noticeTimer);
     Module.zembraPage.noticeTimer = setTimeout(function() { notice.style.opacity = "0"; }, 10000);
-});
-
-EM_JS(int, js_motion, (float* out), {
-    var m = Module.zembraPage && Module.zembraPage.motion;
-    if (!m) {
-        return 0;
-    }
-    HEAPF32[out >> 2] = m[0];
-    HEAPF32[(out >> 2) + 1] = m[1];
-    HEAPF32[(out >> 2) + 2] = m[2];
-    return 1;
 });
 
 EM_JS(void, js_keepScreenOn, (int on), {
@@ -144,13 +153,6 @@ EM_JS(void, js_saveFiles, (), {
     });
 });
 
-EM_JS(void, js_countFrameWork, (double seconds, double drawing), {
-    var work = Module.zembraPage.frameWork || (Module.zembraPage.frameWork = [0, 0, 0]);
-    work[0] += seconds;
-    work[1] += 1;
-    work[2] += drawing;
-});
-
 EM_JS(char*, js_queryValue, (const char* key), {
     var value = new URLSearchParams(location.search).get(UTF8ToString(key));
     return value === null ? 0 : allocateUTF8(value);
@@ -163,19 +165,20 @@ void* visibilityData = nullptr;
 }  // namespace
 
 void start() {
-    js_start();
+    js_start(shared.motion, &shared.fullscreenWanted, shared.frameWork);
 }
 
 void enterFullscreenIfAsked() {
-    js_enterFullscreenIfAsked();
+    if (shared.fullscreenWanted) {
+        js_enterFullscreen(&shared.fullscreenWanted);
+    }
 }
 
 std::optional<Vector3> gravityPull() {
-    float m[3];
-    if (!js_motion(m)) {
+    if (shared.motion[3] == 0) {
         return std::nullopt;
     }
-    return Vector3(m[0], m[1], m[2]);
+    return Vector3(shared.motion[0], shared.motion[1], shared.motion[2]);
 }
 
 void keepScreenOn(bool on) {
@@ -193,7 +196,9 @@ void saveFiles() {
 }
 
 void countFrameWork(double seconds, double drawing) {
-    js_countFrameWork(seconds, drawing);
+    shared.frameWork[0] += seconds;
+    shared.frameWork[1] += 1;
+    shared.frameWork[2] += drawing;
 }
 
 std::optional<std::string> queryValue(const std::string& key) {

@@ -143,20 +143,22 @@ void WebBackend::frame(double now) {
     const FrameInput input = mapper_.frame(elapsed);
     engine_.runFrame(input, elapsed);
     browser::enterFullscreenIfAsked();
-    // The frame handler (the test hooks' trace line) is no work of the game's: it is not counted.
-    const double handed = emscripten_get_now() / 1000.0;
+    saveWhenChanged(input.background);
+    browser::countFrameWork(emscripten_get_now() / 1000.0 - now, timed_.seconds);
+    timed_.seconds = 0;
+    // The frame handler (the test hooks' trace line) is no work of the game's: it comes after the
+    // frame's work is counted.
     if (afterFrame_) {
         afterFrame_();
     }
-    const double handler = emscripten_get_now() / 1000.0 - handed;
-    saveWhenChanged(input.background);
-    browser::countFrameWork(emscripten_get_now() / 1000.0 - now - handler, timed_.seconds);
-    timed_.seconds = 0;
 }
 
+// One pump and then the queue as it stands: SDL_PollEvent would also stamp a marker event with
+// the clock (a call into JavaScript) each frame.
 void WebBackend::pollEvents() {
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (e.type == SDL_CONTROLLERDEVICEADDED) {
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 pads_.push_back(pad);
