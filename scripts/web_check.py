@@ -838,6 +838,9 @@ def measure(url, out, native=None, runs=10):
         heap, sqlite, intervals, work, drawing, back_to_back = [], [], [], [], [], []
         for run in range(runs):
             start_walking(page, "btJogar" if run == 0 else "btReplayTelaDePontos", f"run {run + 1}")
+            # A player's page writes no trace lines: sent to this driver over the DevTools
+            # protocol, they are work between the frames that is not the game's.
+            page.b.evaluate("Module.zembraTest.pauseTrace(true)")
             before = page.b.evaluate("Module.zembraPage.frameWork.slice()")
             sample = page.b.evaluate("""new Promise((done) => {
                 const times = []; let last = performance.now();
@@ -845,6 +848,7 @@ def measure(url, out, native=None, runs=10):
                   if (times.length < 120) requestAnimationFrame(tick); else done(times); }
                 requestAnimationFrame(tick); })""")
             after = page.b.evaluate("Module.zembraPage.frameWork.slice()")
+            page.b.evaluate("Module.zembraTest.pauseTrace(false)")
             intervals.extend(sample[5:])
             frames = max(1, after[1] - before[1])
             work.append(1000 * (after[0] - before[0]) / frames)
@@ -906,6 +910,14 @@ def native_frame_ms(game_bench):
             "at_60hz": ms(benches["RunFrameAt60Hz"], "real_time")}
 
 
+# Waits for 60 of the browser's animation frames; gives how many of them were the game's.
+PACED_FRAMES = """new Promise((done) => {
+    const first = Module.zembraPage.frameWork[1]; let left = 60;
+    function tick() { if (--left > 0) requestAnimationFrame(tick);
+      else done(Module.zembraPage.frameWork[1] - first); }
+    requestAnimationFrame(tick); })"""
+
+
 def profile(url, out, counted_runs=4, profiled_runs=8):
     """Where a back-to-back run frame's time goes, in runs with a finger held (three times 40
     frames a run, as --measure takes them): the module's calls into JavaScript a frame, by
@@ -922,14 +934,18 @@ def profile(url, out, counted_runs=4, profiled_runs=8):
             fall_to_score(page)
             page.run_for(1.0)
 
-    counted, took, counts, profiles = 0, 0.0, {}, []
-    paced, paced_counts = 0, {}
+    counted, took, counts, profiles, paced_profiles = 0, 0.0, {}, [], []
+    paced, paced_counts, paced_sampled_frames = 0, {}, 0
 
     def sample(page):
         page.b.send("Profiler.start")
         for _ in range(3):
             page.b.evaluate("Module.zembraTest.framesBackToBack(40)")
         profiles.append(page.b.send("Profiler.stop")["profile"])
+        page.b.send("Profiler.start")
+        nonlocal paced_sampled_frames
+        paced_sampled_frames += page.b.evaluate(PACED_FRAMES)
+        paced_profiles.append(page.b.send("Profiler.stop")["profile"])
 
     def count(page):
         nonlocal counted, took, paced
@@ -944,12 +960,9 @@ def profile(url, out, counted_runs=4, profiled_runs=8):
                 counts[key] = counts.get(key, 0) + n
             counted += 40
         # The frames as the browser paces them, with their drawing.
-        crossed, frames = page.b.evaluate("""new Promise((done) => {
-            Object.keys(zembraCrossings).forEach((k) => delete zembraCrossings[k]);
-            const first = Module.zembraPage.frameWork[1]; let left = 60;
-            function tick() { if (--left > 0) requestAnimationFrame(tick);
-              else done([Object.assign({}, zembraCrossings), Module.zembraPage.frameWork[1] - first]); }
-            requestAnimationFrame(tick); })""")
+        page.b.evaluate("Object.keys(zembraCrossings).forEach((k) => delete zembraCrossings[k])")
+        frames = page.b.evaluate(PACED_FRAMES)
+        crossed = page.b.evaluate("Object.assign({}, zembraCrossings)")
         for key, n in crossed.items():
             paced_counts[key] = paced_counts.get(key, 0) + n
         paced += frames
@@ -974,31 +987,45 @@ def profile(url, out, counted_runs=4, profiled_runs=8):
         return calls
 
     calls, paced_calls = per_frame(counts, counted), per_frame(paced_counts, paced)
-    own, total, sampled = {}, {}, 0
-    for samples in profiles:
-        nodes = {n["id"]: n for n in samples["nodes"]}
-        parent = {c: n["id"] for n in samples["nodes"] for c in n.get("children", [])}
-        for node_id, delta in zip(samples["samples"], samples["timeDeltas"]):
-            names, at = set(), node_id
-            while at is not None:
-                names.add(nodes[at]["callFrame"]["functionName"] or "(anonymous)")
-                at = parent.get(at)
-            # Only the frames run back to back, not the browser's own work between the scripts.
-            if "framesBackToBack" not in names:
-                continue
-            name = nodes[node_id]["callFrame"]["functionName"] or "(anonymous)"
-            own[name] = own.get(name, 0) + delta
-            for n in names:
-                total[n] = total.get(n, 0) + delta
-            sampled += delta
+    def tally(profiles, counted):
+        """Time by function, its own and with what it calls, of the samples `counted` keeps (it is
+        given the names on a sample's stack)."""
+        own, total, sampled = {}, {}, 0
+        for samples in profiles:
+            nodes = {n["id"]: n for n in samples["nodes"]}
+            parent = {c: n["id"] for n in samples["nodes"] for c in n.get("children", [])}
+            for node_id, delta in zip(samples["samples"], samples["timeDeltas"]):
+                names, at = set(), node_id
+                while at is not None:
+                    names.add(nodes[at]["callFrame"]["functionName"] or "(anonymous)")
+                    at = parent.get(at)
+                if not counted(names):
+                    continue
+                name = nodes[node_id]["callFrame"]["functionName"] or "(anonymous)"
+                own[name] = own.get(name, 0) + delta
+                for n in names:
+                    total[n] = total.get(n, 0) + delta
+                sampled += delta
 
-    def top(table):
-        return [{"function": k, "share": round(v / max(sampled, 1), 4)}
-                for k, v in sorted(table.items(), key=lambda kv: -kv[1])[:80]]
+        def top(table):
+            return [{"function": k, "share": round(v / max(sampled, 1), 4)}
+                    for k, v in sorted(table.items(), key=lambda kv: -kv[1])[:80]]
+        return top(own), top(total), sampled
+
+    # Only the frames run back to back, not the browser's own work between the scripts.
+    own, total, _ = tally(profiles, lambda names: "framesBackToBack" in names)
+    # The game's part of a paced frame, as the measurement counts it: not its drawing, nor the
+    # frame handler's trace line.
+    paced_own, paced_total, paced_us = tally(paced_profiles, lambda names: any(
+        "WebBackend::frame(" in n for n in names) and not any(
+        n.startswith(("engine::Renderer::beginFrame", "engine::Renderer::endFrame")) or "RunWeb" in n
+        for n in names))
 
     result = {"frame_ms_while_counting": round(took / counted, 4),
               "calls_into_javascript_per_frame": calls, "calls_into_javascript_per_paced_frame": paced_calls,
-              "own_time": top(own), "with_callees": top(total)}
+              "own_time": own, "with_callees": total,
+              "paced_game_ms_sampled": round(paced_us / 1000 / max(paced_sampled_frames, 1), 4),
+              "paced_own_time": paced_own, "paced_with_callees": paced_total}
     with open(os.path.join(out, "profile.json"), "w") as f:
         json.dump(result, f, indent=1)
     print("calls into JavaScript a back-to-back run frame:")
@@ -1009,6 +1036,12 @@ def profile(url, out, counted_runs=4, profiled_runs=8):
         print(f"  {c['per_frame']:8.3f}  {c['function']}")
     print("own time (share of the profile):")
     for c in result["own_time"][:40]:
+        print(f"  {100 * c['share']:6.2f} %  {c['function']}")
+    print(f"a paced frame's game part, {result['paced_game_ms_sampled']} ms sampled a frame; own time:")
+    for c in result["paced_own_time"][:40]:
+        print(f"  {100 * c['share']:6.2f} %  {c['function']}")
+    print("with what it calls:")
+    for c in result["paced_with_callees"][:40]:
         print(f"  {100 * c['share']:6.2f} %  {c['function']}")
     return result
 

@@ -323,7 +323,7 @@ int GameApp::RunWeb() {
     systems->web->setRenderer(systems->renderer.get());
     systems->web->setResizeHandler([](int, int) { GUIRects::Recriar(); });
     systems->web->setFrameHandler([this] {
-        if (options.trace) {
+        if (options.trace && !tracePaused) {
             trace.Write(*engine);
             trace.Flush();
         }

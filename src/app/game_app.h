@@ -36,6 +36,9 @@ public:
     int RunWeb();
     // For the browser's measurements: the game's next frames at once, undrawn (milliseconds).
     double FramesBackToBack(int count);
+    // For the browser's measurements: no trace lines while paused. The driver reads them through
+    // the DevTools protocol, work between frames that a player's page does not do.
+    void PauseTrace(bool paused) { tracePaused = paused; }
 
     // Whether scripts may click a layout rectangle of this name.
     static bool IsLayoutRect(const std::string& name);
@@ -45,6 +48,7 @@ public:
 private:
     Options options;
     TraceWriter trace;
+    bool tracePaused = false;
     std::unique_ptr<engine::Engine> engine;
     struct Systems;
     std::unique_ptr<Systems> systems;

@@ -46,6 +46,9 @@ EM_JS(void, installTestHooks, (), {
         framesBackToBack: function(count) {
             return _zembra_test_frames_back_to_back(count);
         },
+        pauseTrace: function(paused) {
+            _zembra_test_pause_trace(paused ? 1 : 0);
+        },
         setting: function(name) {
             var text = allocateUTF8(name);
             var value = _zembra_test_setting(text);
@@ -99,6 +102,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE double zembra_test_sqlite_used() {
 // beside the native benchmark's back-to-back headless frames.
 extern "C" EMSCRIPTEN_KEEPALIVE double zembra_test_frames_back_to_back(int count) {
     return app ? app->FramesBackToBack(count) : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zembra_test_pause_trace(int paused) {
+    if (app) {
+        app->PauseTrace(paused != 0);
+    }
 }
 
 int main() {
