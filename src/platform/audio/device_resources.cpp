@@ -9,9 +9,45 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine::detail {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// A playing source's gain is handed over once it has moved this far, as a ratio of amplitudes
+// (0.5 dB, about the least change in the loudness of a noise a listener tells apart), and
+// glides there: each write costs the browser an audio graph update, about 20 µs.
+constexpr float kHeard = 1.0593f;
+// clang-format off
+// The browser's OpenAL sets a gain at once; the gain node's own automation glides to it in a few
+// hundredths of a second instead, in one call as well, so the coarser change never clicks.
+EM_JS(void, js_glideGain, (unsigned source, float gain), {
+    var context = AL.currentCtx;
+    var src = context && context.sources[source];
+    if (src) {
+        src.gain.gain.setTargetAtTime(gain, context.audioCtx.currentTime, 0.02);
+    }
+});
+// clang-format on
+#else
+// 0.1 dB as a ratio of amplitudes: below any heard change, set at once.
+constexpr float kHeard = 1.0115f;
+#endif
+
+// Hands a changed gain of a playing source to the device; silence is set at once.
+void changeGain(unsigned source, float gain) {
+#ifdef __EMSCRIPTEN__
+    if (gain != 0) {
+        js_glideGain(source, gain);
+        return;
+    }
+#endif
+    alSourcef(source, AL_GAIN, gain);
+}
 
 template <class T>
 void forget(std::vector<T*>& list, T* item) {
@@ -185,12 +221,10 @@ void DeviceSource::setLoop(bool loop) {
 }
 
 void DeviceSource::setGain(float gain) {
-    // 0.1 dB as a ratio of amplitudes.
-    constexpr float kHeard = 1.0115f;
     const bool heard = gain != gain_ &&
                        (gain == 0 || gain_ == 0 || gain > gain_ * kHeard || gain * kHeard < gain_);
     if (id_ != 0 && heard) {
-        alSourcef(id_, AL_GAIN, gain);
+        changeGain(id_, gain);
         gain_ = gain;
     }
 }

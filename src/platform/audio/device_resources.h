@@ -54,9 +54,10 @@ public:
     void pause();
     void stop();
     void setLoop(bool loop);
-    // A change of less than a tenth of a decibel is not handed to the device (silence always is):
-    // a volume that follows the wind changes every frame, and each gain costs the browser's
-    // OpenAL an audio graph update.
+    // A change too small to be heard (a tenth of a decibel; in the browser, where it glides,
+    // half a decibel) is not handed to the device (silence always is): a volume that follows the
+    // wind changes every frame, and each gain costs the browser's OpenAL an audio graph update.
+    // A source's play() sets its gain exactly.
     void setGain(float gain);
     void seek(double seconds);
     bool playing() const;
