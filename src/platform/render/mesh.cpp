@@ -4,13 +4,6 @@
 
 namespace engine {
 
-namespace {
-
-// Triangles of one part: a ring of a rope, a face or two of a box.
-constexpr std::size_t kPartTriangles = 12;
-
-}  // namespace
-
 Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
     : vertices_(std::move(vertices)) {
     const auto count = static_cast<std::uint32_t>(vertices_.size());

@@ -36,8 +36,10 @@ public:
         Vector3 min{0, 0, 0};
         Vector3 max{0, 0, 0};
     };
-    // Bounds of each run of a few consecutive triangles. A mesh is built part after part (a rope
-    // and the rock at its end), so together they hold it much closer than its one box does.
+    // Triangles of one part: a ring of a rope, a face or two of a box.
+    static constexpr std::size_t kPartTriangles = 12;
+    // Bounds of each run of kPartTriangles consecutive triangles. A mesh is built part after part
+    // (a rope and the rock at its end), so together they hold it much closer than its one box does.
     const std::vector<Box>& parts() const { return parts_; }
 
 private:

@@ -141,6 +141,28 @@ bool bindFrameBlock(const GlProgram& program, const char* name) {
     return true;
 }
 
+// The pixels of a rectangle in normalised device units, with the margin, on the screen; a
+// rectangle of no points is empty, one of points far off the screen or not finite is all of it.
+PixelArea pixelArea(Vector2 low, Vector2 high, int width, int height) {
+    const PixelArea whole{0, 0, width, height};
+    if (low.x > high.x) {
+        return {};
+    }
+    if (!std::isfinite(low.x + low.y + high.x + high.y)) {
+        return whole;
+    }
+    // Clamped first, so that a corner far off the screen stays within int.
+    const Vector2 half(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);
+    const Vector2 limit = Vector2(width, height) + 1.0f;
+    const Vector2 first = glm::clamp((low + 1.0f) * half, Vector2(-1), limit);
+    const Vector2 last = glm::clamp((high + 1.0f) * half, Vector2(-1), limit);
+    const int x0 = static_cast<int>(std::floor(first.x)) - kAreaMargin;
+    const int y0 = static_cast<int>(std::floor(first.y)) - kAreaMargin;
+    const int x1 = static_cast<int>(std::ceil(last.x)) + kAreaMargin;
+    const int y1 = static_cast<int>(std::ceil(last.y)) + kAreaMargin;
+    return PixelArea{x0, y0, x1 - x0, y1 - y0}.intersected(whole);
+}
+
 }  // namespace
 
 ScenePass::~ScenePass() {
@@ -322,6 +344,8 @@ void ScenePass::describe(int width, int height, bool withAreas) {
     key_.insert(key_.end(), light, light + sizeof(EnvironmentSettings) / sizeof(float));
     keyHeader_ = key_.size();
     areas_.clear();
+    partAreas_.clear();
+    partsStart_.clear();
     const Vector2 half(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);
     for (const Item& item : items_) {
         const MeshRenderer& r = *item.renderer;
@@ -345,24 +369,27 @@ void ScenePass::describe(int width, int height, bool withAreas) {
         }
         key_.push_back(std::round(item.distance * kDistanceSteps));
         if (withAreas) {
+            partsStart_.push_back(partAreas_.size());
             areas_.push_back(screenArea(item, width, height));
         }
     }
 }
 
 // The screen rectangle of the mesh's part boxes within the view volume: the mesh shows nowhere
-// else.
-PixelArea ScenePass::screenArea(const Item& item, int width, int height) const {
+// else. Each part's own rectangle goes to partAreas_.
+PixelArea ScenePass::screenArea(const Item& item, int width, int height) {
     const Matrix4 toClip = view_.viewProjection * item.model;
-    Vector2 low(std::numeric_limits<float>::max());
-    Vector2 high(std::numeric_limits<float>::lowest());
-    auto add = [&](const Vector4& c) {
-        const Vector2 ndc = Vector2(c) / c.w;
-        low = glm::min(low, ndc);
-        high = glm::max(high, ndc);
-    };
+    const PixelArea whole{0, 0, width, height};
+    PixelArea area;
     std::array<Vector4, 8> corners;
     for (const Mesh::Box& box : item.renderer->mesh->parts()) {
+        Vector2 low(std::numeric_limits<float>::max());
+        Vector2 high(std::numeric_limits<float>::lowest());
+        auto add = [&](const Vector4& c) {
+            const Vector2 ndc = Vector2(c) / c.w;
+            low = glm::min(low, ndc);
+            high = glm::max(high, ndc);
+        };
         for (int corner = 0; corner < 8; ++corner) {
             const Vector3 point(corner & 1 ? box.max.x : box.min.x,
                                 corner & 2 ? box.max.y : box.min.y,
@@ -378,46 +405,29 @@ PixelArea ScenePass::screenArea(const Item& item, int width, int height) const {
             outsideAll &= outside;
             outsideAny |= outside;
         }
-        if (outsideAll != 0) {
-            continue;
-        }
+        bool lost = false;
         if (outsideAny == 0) {
             std::for_each(corners.begin(), corners.end(), add);
-            continue;
-        }
-        for (const auto& face : kBoxFaces) {
-            ClippedPolygon polygon;
-            for (const int corner : face) {
-                polygon.push(corners[corner]);
-            }
-            for (int plane = 0; plane < 6 && polygon.count > 0; ++plane) {
-                if ((outsideAny & (1 << plane)) != 0) {
-                    polygon = polygon.cut(plane);
+        } else if (outsideAll == 0) {
+            for (const auto& face : kBoxFaces) {
+                ClippedPolygon polygon;
+                for (const int corner : face) {
+                    polygon.push(corners[corner]);
                 }
+                for (int plane = 0; plane < 6 && polygon.count > 0; ++plane) {
+                    if ((outsideAny & (1 << plane)) != 0) {
+                        polygon = polygon.cut(plane);
+                    }
+                }
+                lost = lost || polygon.lost;
+                std::for_each(polygon.points.begin(), polygon.points.begin() + polygon.count, add);
             }
-            if (polygon.lost) {
-                return {0, 0, width, height};
-            }
-            std::for_each(polygon.points.begin(), polygon.points.begin() + polygon.count, add);
         }
+        const PixelArea part = lost ? whole : pixelArea(low, high, width, height);
+        partAreas_.push_back(part);
+        area = area.united(part);
     }
-    const PixelArea whole{0, 0, width, height};
-    if (low.x > high.x) {
-        return {};
-    }
-    if (!std::isfinite(low.x + low.y + high.x + high.y)) {
-        return whole;
-    }
-    // Clamped first, so that a corner far off the screen stays within int.
-    const Vector2 half(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);
-    const Vector2 limit = Vector2(width, height) + 1.0f;
-    const Vector2 first = glm::clamp((low + 1.0f) * half, Vector2(-1), limit);
-    const Vector2 last = glm::clamp((high + 1.0f) * half, Vector2(-1), limit);
-    const int x0 = static_cast<int>(std::floor(first.x)) - kAreaMargin;
-    const int y0 = static_cast<int>(std::floor(first.y)) - kAreaMargin;
-    const int x1 = static_cast<int>(std::ceil(last.x)) + kAreaMargin;
-    const int y1 = static_cast<int>(std::ceil(last.y)) + kAreaMargin;
-    return PixelArea{x0, y0, x1 - x0, y1 - y0}.intersected(whole);
+    return area;
 }
 
 bool ScenePass::changedAreas(const std::vector<double>& shownKey,
@@ -509,9 +519,47 @@ void ScenePass::drawMeshes(std::optional<PixelArea> within) {
                      glm::value_ptr(materialUniform(item.renderer->material)));
         glUniform4fv(meshUniforms_.tint, 1, glm::value_ptr(item.renderer->tint));
         glBindVertexArray(gpu.vertexArray);
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        if (someAreas) {
+            drawParts(i, gpu.indexCount, *within);
+        } else {
+            glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
     }
     glDisable(GL_CULL_FACE);
+}
+
+// Only the runs of parts that reach the area: the driver shades the vertices and sets up the
+// triangles of all it is given, scissored away or not.
+void ScenePass::drawParts(std::size_t item, GLsizei indexCount, const PixelArea& within) {
+    constexpr auto kPartIndices = static_cast<GLsizei>(Mesh::kPartTriangles * 3);
+    const std::size_t first = partsStart_[item];
+    const std::size_t end =
+        item + 1 < partsStart_.size() ? partsStart_[item + 1] : partAreas_.size();
+    runCounts_.clear();
+    runStarts_.clear();
+    bool inRun = false;
+    for (std::size_t part = first; part < end; ++part) {
+        if (partAreas_[part].intersected(within).empty()) {
+            inRun = false;
+            continue;
+        }
+        const auto start = static_cast<GLsizei>(part - first) * kPartIndices;
+        const GLsizei count = std::min(kPartIndices, indexCount - start);
+        if (inRun) {
+            runCounts_.back() += count;
+        } else {
+            runCounts_.push_back(count);
+            runStarts_.push_back(
+                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(start) * sizeof(GLuint)));
+            inRun = true;
+        }
+    }
+    if (runCounts_.size() == 1 && runCounts_[0] == indexCount) {
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    } else if (!runCounts_.empty()) {
+        glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runStarts_.data(),
+                            static_cast<GLsizei>(runCounts_.size()));
+    }
 }
 
 // Within an area, only the grid's cells that reach it (and one more round them, for the rounding

@@ -106,6 +106,11 @@ private:
     std::vector<double> key_;
     std::size_t keyHeader_ = 0;
     std::vector<PixelArea> areas_;
+    // Where each part of each described mesh can show, the mesh's first at partsStart_.
+    std::vector<PixelArea> partAreas_;
+    std::vector<std::size_t> partsStart_;
+    std::vector<GLsizei> runCounts_;
+    std::vector<const void*> runStarts_;
     std::vector<bool> matched_;
     std::size_t drawn_ = 0;
     long framesSincePurge_ = 0;
@@ -116,7 +121,8 @@ private:
 
     View findView(const Engine& engine, int width, int height);
     void collect(const Engine& engine, const View& view);
-    PixelArea screenArea(const Item& item, int width, int height) const;
+    PixelArea screenArea(const Item& item, int width, int height);
+    void drawParts(std::size_t item, GLsizei indexCount, const PixelArea& within);
     void setFrameBlock() const;
     void drawMeshes(std::optional<PixelArea> within);
     void drawSky(std::optional<PixelArea> within);

@@ -367,6 +367,17 @@ TEST_F(RenderTest, AKeptPictureIsRedrawnOnlyWhereItChangedAndStaysTheWholeFrame)
     engine::Object& right = addBox({2.5f, 0.5f, 0}, {0.1f, 0.3f, 0.9f}, {1, 1, 1});
     // A rope along the view from behind the camera to far ahead, as a run's line is.
     engine::Object& rope = addBox({1.5f, -1.4f, 10}, {0.8f, 0.6f, 0.3f}, {0.1f, 0.1f, 40});
+    // One mesh of many parts, a row of blocks low across the view, and a small block in front
+    // of it: a part drawn again where the small block moves meets only some of the row's parts.
+    engine::MeshBuilder blocks;
+    for (int i = 0; i < 8; ++i) {
+        blocks.setColour(engine::Vector3(0.2f + 0.1f * static_cast<float>(i), 0.7f, 0.4f));
+        blocks.addBox({-3.5f + static_cast<float>(i), 0, 0}, {0.8f, 0.5f, 0.5f});
+    }
+    engine::Object& row = engine.createObject("row");
+    row.setPosition({0, -2.2f, 1});
+    row.addComponent<engine::MeshRenderer>(std::make_shared<const engine::Mesh>(blocks.build()));
+    engine::Object& block = addBox({-1.2f, -2.2f, -0.5f}, {0.9f, 0.9f, 0.2f}, {0.3f, 0.3f, 0.3f});
     engine::FontLibrary fonts;
     engine::DrawList gui;
     auto write = [&](std::string_view text) {
@@ -423,6 +434,16 @@ TEST_F(RenderTest, AKeptPictureIsRedrawnOnlyWhereItChangedAndStaysTheWholeFrame)
         {"the rope moves sideways",
          [&] {
              rope.translate({0.2f, 0, 0});
+         },
+         Drawn::Part},
+        {"the small block moves in front of the row",
+         [&] {
+             block.translate({0.4f, 0.1f, 0});
+         },
+         Drawn::Part},
+        {"the row moves along itself",
+         [&] {
+             row.translate({0.3f, 0, 0});
          },
          Drawn::Part},
         {"the camera moves forward",
