@@ -243,6 +243,7 @@ void DesktopBackend::pollEvents() {
 }
 
 void DesktopBackend::followWindowSize() {
+    window_->takeSize();
     const PixelSize pixels = window_->drawableSize();
     const PixelSize units = window_->windowSize();
     devices_->mapper.setSizes(units.width, units.height, pixels.width, pixels.height);

@@ -241,6 +241,28 @@ void DesktopWindow::swap() {
     SDL_GL_SwapWindow(window_);
 }
 
+void DesktopWindow::takeSize() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const PixelSize size = drawableSize();
+    if (!display_ || size == takenSize_) {
+        return;
+    }
+    takenSize_ = size;
+    swap();
+    Display* display = static_cast<Display*>(display_);
+    unsigned width = 0;
+    unsigned height = 0;
+    glXQueryDrawable(display, glXGetCurrentDrawable(), GLX_WIDTH, &width);
+    glXQueryDrawable(display, glXGetCurrentDrawable(), GLX_HEIGHT, &height);
+    showsAreas_ = static_cast<int>(width) == size.width && static_cast<int>(height) == size.height;
+    if (!showsAreas_) {
+        Log::info("desktop: the X window is " + std::to_string(width) + "x" +
+                  std::to_string(height) + ", not " + std::to_string(size.width) + "x" +
+                  std::to_string(size.height) + "; whole frames are shown");
+    }
+#endif
+}
+
 void DesktopWindow::showArea([[maybe_unused]] int x, [[maybe_unused]] int y,
                              [[maybe_unused]] int width, [[maybe_unused]] int height) {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -53,6 +53,11 @@ public:
     void resize(int width, int height);
 
     void swap();
+    // Before a frame is drawn: a software rasterizer behind GLX sizes its back buffer anew only
+    // at a swap, so after the drawable changed size (a resize, fullscreen) a part copied by
+    // showArea() would fall outside the old buffer, an X error that ends the program. A swap
+    // here lets it take the new size; the frame after a resize is drawn whole anyway.
+    void takeSize();
     // Whether showArea() works here: an X11 window on a software rasterizer whose GLX copies a
     // part of the back buffer to the window (the back buffer keeps its picture; no vsync). A GPU
     // swaps whole frames, which cost it little.
@@ -77,7 +82,9 @@ private:
     void* context_ = nullptr;
     bool vsync_ = false;
     bool showsAreas_ = false;
-    void* display_ = nullptr;
+    void* display_ = nullptr;  // set where GLX can copy parts of the back buffer
+    PixelSize takenSize_;
+    PixelSize swappedSize_;  // the drawable's size at the last swap
 };
 
 }  // namespace engine
