@@ -206,10 +206,15 @@ bool DesktopBackend::runFrame() {
     const bool presented = shown && (!renderer_ || renderer_->drewLastFrame());
     const std::span<const PixelArea> areas =
         renderer_ ? renderer_->drawnAreas() : std::span<const PixelArea>{};
+    // The back buffer holds the whole picture, so between the drawn areas it holds what is
+    // shown: one copy round them all costs less than one per area (each is a request the X
+    // server answers before the next).
     if (presented && !areas.empty()) {
+        PixelArea all;
         for (const PixelArea& area : areas) {
-            window_->showArea(area.x, area.y, area.width, area.height);
+            all = all.united(area);
         }
+        window_->showArea(all.x, all.y, all.width, all.height);
     } else if (presented) {
         window_->swap();
     }
