@@ -15,7 +15,9 @@ rm -rf "$data"
 script=$(mktemp)
 trap 'rm -f "$script"' EXIT
 printf 'seed 7\nuntil 3\n' >"$script"
-log=$(ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
+# Under the sanitizers: the GL driver, unloaded at exit, leaves allocations LeakSanitizer cannot
+# name; the game's own leaks are looked for by the headless tests.
+log=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
     xvfb-run -a -s "-screen 0 1600x900x24" "$game" --fullscreen --script "$script" \
     --data-dir "$data" 2>&1)
 status=$?
