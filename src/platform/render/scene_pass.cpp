@@ -489,7 +489,7 @@ void ScenePass::render(std::optional<PixelArea> within) {
     }
     glDepthFunc(GL_LESS);
     drawMeshes(within);
-    drawSun(view_, env_.sunSize, sunDirection_);
+    drawSun(within);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -590,16 +590,21 @@ void ScenePass::drawSky(std::optional<PixelArea> within) {
     glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(), rows);
 }
 
-void ScenePass::drawSun(const View& view, float sunSize, Vector3 sunDirection) {
-    const Vector4 clip = view.viewProjection * Vector4(sunDirection, 0);
-    if (clip.w <= 0 || sunSize <= 0) {
+void ScenePass::drawSun(std::optional<PixelArea> within) {
+    const Vector4 clip = view_.viewProjection * Vector4(sunDirection_, 0);
+    if (clip.w <= 0 || env_.sunSize <= 0) {
         return;
     }
     const Vector2 centre = Vector2(clip) / clip.w;
     const float halfHeight =
-        1.25f * std::tan(sunSize) / std::tan(glm::radians(view.fieldOfView) * 0.5f);
-    const Vector4 quad(centre, halfHeight / view.aspect, halfHeight);
+        1.25f * std::tan(env_.sunSize) / std::tan(glm::radians(view_.fieldOfView) * 0.5f);
+    const Vector4 quad(centre, halfHeight / view_.aspect, halfHeight);
     if (std::abs(centre.x) > 1 + quad.z || std::abs(centre.y) > 1 + quad.w) {
+        return;
+    }
+    const Vector2 half(quad.z, quad.w);
+    if (within &&
+        pixelArea(centre - half, centre + half, width_, height_).intersected(*within).empty()) {
         return;
     }
     // Only where no mesh stands: the sun sits on the far plane.

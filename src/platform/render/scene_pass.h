@@ -126,7 +126,7 @@ private:
     void setFrameBlock() const;
     void drawMeshes(std::optional<PixelArea> within);
     void drawSky(std::optional<PixelArea> within);
-    void drawSun(const View& view, float sunSize, Vector3 sunDirection);
+    void drawSun(std::optional<PixelArea> within);
 };
 
 }  // namespace engine

@@ -377,6 +377,8 @@ TEST_F(RenderTest, AKeptPictureIsRedrawnOnlyWhereItChangedAndStaysTheWholeFrame)
     engine::Object& row = engine.createObject("row");
     row.setPosition({0, -2.2f, 1});
     row.addComponent<engine::MeshRenderer>(std::make_shared<const engine::Mesh>(blocks.build()));
+    // Off the view until it passes in front of the sun, which lies along (-0.4, 0.24, 0.88).
+    engine::Object& cloud = addBox({-2.4f, 1.44f, -20}, {1, 1, 1}, {0.6f, 0.6f, 0.6f});
     engine::Object& block = addBox({-1.2f, -2.2f, -0.5f}, {0.9f, 0.9f, 0.2f}, {0.3f, 0.3f, 0.3f});
     engine::FontLibrary fonts;
     engine::DrawList gui;
@@ -444,6 +446,16 @@ TEST_F(RenderTest, AKeptPictureIsRedrawnOnlyWhereItChangedAndStaysTheWholeFrame)
         {"the row moves along itself",
          [&] {
              row.translate({0.3f, 0, 0});
+         },
+         Drawn::Part},
+        {"a box comes in front of the sun",
+         [&] {
+             cloud.setPosition({-2.4f, 1.44f, -0.72f});
+         },
+         Drawn::Part},
+        {"the box uncovers half the sun",
+         [&] {
+             cloud.translate({0.3f, 0, 0});
          },
          Drawn::Part},
         {"the camera moves forward",
