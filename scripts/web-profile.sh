@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Where the browser's run frame goes: builds the bundle with the wasm's function names kept, plays
 # it in headless Chromium and prints a back-to-back run frame's calls into JavaScript and its CPU
-# profile by function (build-web/profile/profile.json). The next scripts/web.sh builds the
+# profile by function, and a paced frame's calls and the profile of its game part (without the
+# renderer's begin and end of frame) (build-web/profile/profile.json). The next scripts/web.sh builds the
 # bundle without the names again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
