@@ -6,3 +6,15 @@
 #else
 #include <epoxy/gl.h>
 #endif
+
+// Several ranges of one bound index buffer (32-bit indices) drawn in one call where GL has it;
+// WebGL 2 has no multi-draw, so there they are drawn one by one.
+inline void drawIndexRanges(const GLsizei* counts, const void* const* starts, GLsizei ranges) {
+#ifdef __EMSCRIPTEN__
+    for (GLsizei i = 0; i < ranges; ++i) {
+        glDrawElements(GL_TRIANGLES, counts[i], GL_UNSIGNED_INT, starts[i]);
+    }
+#else
+    glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, starts, ranges);
+#endif
+}

@@ -557,8 +557,8 @@ void ScenePass::drawParts(std::size_t item, GLsizei indexCount, const PixelArea&
     if (runCounts_.size() == 1 && runCounts_[0] == indexCount) {
         glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     } else if (!runCounts_.empty()) {
-        glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runStarts_.data(),
-                            static_cast<GLsizei>(runCounts_.size()));
+        drawIndexRanges(runCounts_.data(), runStarts_.data(),
+                        static_cast<GLsizei>(runCounts_.size()));
     }
 }
 
@@ -587,7 +587,7 @@ void ScenePass::drawSky(std::optional<PixelArea> within) {
         starts[i] =
             reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(GLuint));
     }
-    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(), rows);
+    drawIndexRanges(counts.data(), starts.data(), rows);
 }
 
 void ScenePass::drawSun(std::optional<PixelArea> within) {
