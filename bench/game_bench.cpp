@@ -37,6 +37,12 @@ double threadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Frames in which the track catches up with a walker carried 10 km. Every carried run waits as
+// long, so runs carried different distances are measured from the same moment of their run: the
+// wind grows with the run's time, and a run measured later would show its stronger wind as a cost
+// of the distance.
+constexpr int kCatchUpFrames = 60 + static_cast<int>(10000 / GameManager::kComprimentoDaPeca);
+
 class HeadlessGame {
 public:
     // Unseen, as a headless run is, the GUI decides everything and draws nothing.
@@ -67,8 +73,7 @@ public:
         }
         engine::Object& walker = GameManager::GetInstance()->playerStatus->object();
         walker.translate({0, 0, distance});
-        for (int i = 0; i < 60 + static_cast<int>(distance / GameManager::kComprimentoDaPeca);
-             ++i) {
+        for (int i = 0; i < kCatchUpFrames; ++i) {
             Frame();
         }
     }
