@@ -53,10 +53,11 @@ public:
     void resize(int width, int height);
 
     void swap();
-    // Before a frame is drawn: a software rasterizer behind GLX sizes its back buffer anew only
-    // at a swap, so after the drawable changed size (a resize, fullscreen) a part copied by
-    // showArea() would fall outside the old buffer, an X error that ends the program. A swap
-    // here lets it take the new size; the frame after a resize is drawn whole anyway.
+    // Called before each frame is drawn. A software rasterizer behind GLX sizes its back buffer
+    // anew only at a swap, so when the drawable's size changed (a resize, fullscreen) this swaps
+    // once to let it. While the X window itself is not the size SDL gives (fullscreen with no
+    // window manager to carry it out), parts would fall outside the back buffer (an X error that
+    // ends the program): showsAreas() is then false and whole frames are swapped.
     void takeSize();
     // Whether showArea() works here: an X11 window on a software rasterizer whose GLX copies a
     // part of the back buffer to the window (the back buffer keeps its picture; no vsync). A GPU
@@ -83,8 +84,7 @@ private:
     bool vsync_ = false;
     bool showsAreas_ = false;
     void* display_ = nullptr;  // set where GLX can copy parts of the back buffer
-    PixelSize takenSize_;
-    PixelSize swappedSize_;  // the drawable's size at the last swap
+    PixelSize takenSize_;  // the drawable's size when takeSize() last looked
 };
 
 }  // namespace engine
