@@ -84,7 +84,7 @@ private:
     bool vsync_ = false;
     bool showsAreas_ = false;
     void* display_ = nullptr;  // set where GLX can copy parts of the back buffer
-    PixelSize takenSize_;  // the drawable's size when takeSize() last looked
+    PixelSize takenSize_;      // the drawable's size when takeSize() last looked
 };
 
 }  // namespace engine
